@@ -1,0 +1,40 @@
+# The build lays out an installation tree in build/stage, so the program runs
+# from the build folder with the layout it expects: the base directory is the
+# parent of the program's bin folder. Shared libraries sit beside the program.
+set(SV_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
+foreach(_dir bin plugins vis lang skins doc cddb data)
+  file(MAKE_DIRECTORY ${SV_STAGE_DIR}/${_dir})
+endforeach()
+
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/bin)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+# sv_stage_library(target): a shared library of the system, staged and installed into bin.
+function(sv_stage_library target)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/bin
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} LIBRARY DESTINATION bin)
+endfunction()
+
+# sv_stage_program(target): a program of the system, staged and installed into bin.
+function(sv_stage_program target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/bin
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
+endfunction()
+
+# sv_stage_module(target folder): a loadable module (decoder, plug-in, visualisation)
+# staged into folder (plugins, vis) with the system's file name kept as given.
+function(sv_stage_module target folder)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/${folder}
+    BUILD_RPATH "$ORIGIN/../bin"
+    INSTALL_RPATH "$ORIGIN/../bin")
+  install(TARGETS ${target} LIBRARY DESTINATION ${folder})
+endfunction()

@@ -1,0 +1,540 @@
+// The engine's memory manager: every engine block and every message parameter
+// block that crosses between engine, plug-ins and host comes from here, and the
+// fourteen counters the resource window shows are kept here.
+//
+// Blocks of 1..104 bytes take the lowest free slot of a 128-slot pool; larger
+// blocks, and small ones while the pool is full, come from the C heap. Every
+// block is zero-filled, 16-byte aligned and preceded by a 24-byte header
+// (tag, slot or -1, the caller's size).
+//
+// Rules kept here:
+// - A pointer handed in is never trusted. Pool blocks are recognised by address
+//   and the slot table, heap blocks by the set of live heap blocks; anything
+//   else is reported on the debug output and ignored, and nothing is read or
+//   written through it. Validating and releasing happen under one lock, so a
+//   double free can never release a block that someone else now owns.
+// - No caller sees null for a size > 0: exhaustion, and a size that cannot be
+//   served (negative, or overflowing with the header), end the process.
+// - Counters are unsigned and wrap; they are read back as the int32 record
+//   callers expect. Nothing is thrown across the library's boundary.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_set>
+
+#include "engine/engine.h"
+#include "engine/internal.h"
+#include "platform/debug_output.h"
+#include "platform/fault_guard.h"
+#include "platform/text.h"
+
+namespace sv {
+
+namespace {
+
+constexpr int32_t kHeaderBytes = 24;
+constexpr size_t kTagBytes = 16;
+constexpr int32_t kPoolSlots = 128;
+constexpr int32_t kSlotBytes = 128;
+constexpr int32_t kPoolPayload = kSlotBytes - kHeaderBytes;
+constexpr int32_t kHeapSlot = -1;
+// A heap block starts this far into its allocation so that it keeps the C
+// heap's 16-byte alignment; the 8 bytes before the header are unused.
+constexpr int32_t kHeapLead = 32;
+// Larger sizes would overflow the int32 arithmetic of callers that add the header.
+constexpr int32_t kMaxSize = std::numeric_limits<int32_t>::max() - kHeapLead;
+
+struct BlockHeader {
+    char tag[kTagBytes];
+    int32_t slot;
+    int32_t size;
+};
+static_assert(sizeof(BlockHeader) == kHeaderBytes);
+static_assert(offsetof(BlockHeader, slot) == 16 && offsetof(BlockHeader, size) == 20);
+
+BlockHeader& headerOf(void* block) {
+    return *reinterpret_cast<BlockHeader*>(static_cast<std::byte*>(block) - kHeaderBytes);
+}
+
+std::string_view tagView(const char* tag) {
+    // Only the first kTagBytes matter: enough to find a character boundary at 15.
+    return tag ? std::string_view(tag, strnlen(tag, kTagBytes)) : std::string_view();
+}
+
+void setTag(BlockHeader& header, std::string_view tag) {
+    std::memset(header.tag, 0, kTagBytes);
+    if (!tag.empty()) copyToBuffer(header.tag, kTagBytes, tag);
+}
+
+void writeHeader(void* block, std::string_view tag, int32_t slot, int32_t size) {
+    BlockHeader& header = headerOf(block);
+    setTag(header, tag);
+    header.slot = slot;
+    header.size = size;
+}
+
+// ---- Fatal exit and fault reports ----------------------------------------
+
+[[noreturn]] void fatalExit(const char* text) {
+    // Straight to stderr first: under exhaustion the debug output may fail to
+    // allocate its line.
+    std::string_view line(text);
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    ignored = ::write(STDERR_FILENO, "\n", 1);
+    try {
+        debugLine(line);
+    } catch (...) {
+    }
+    std::abort();
+}
+
+// `bytes` is what the heap was (or would have been) asked for: the caller's
+// size plus the header and its lead.
+[[noreturn]] void allocError(const char* call, const void* source, int64_t bytes, int error) {
+    char sourceText[32] = "0";
+    if (source) std::snprintf(sourceText, sizeof sourceText, "%p", source);
+    char text[160];
+    std::snprintf(text, sizeof text, "Memory alloc error (%s src=%s sz=%lld err=%d)", call,
+                  sourceText, static_cast<long long>(bytes), error);
+    fatalExit(text);
+}
+
+void checkSize(int32_t size, const char* call, const void* source) {
+    if (size < 0 || size > kMaxSize) allocError(call, source, int64_t{size} + kHeapLead, ENOMEM);
+}
+
+void reportFault(const char* operation, std::string_view className, std::string_view message) {
+    try {
+        debugLine(formatText("%s: %.*s [%.*s]", operation, static_cast<int>(className.size()),
+                             className.data(), static_cast<int>(message.size()), message.data()));
+    } catch (...) {
+        // Nothing more can be said when the debug output itself fails.
+    }
+}
+
+void reportInvalidPointer(const char* operation, const void* block) {
+    char message[48];
+    std::snprintf(message, sizeof message, "invalid pointer %p", block);
+    reportFault(operation, "EInvalidPointer", message);
+}
+
+// Runs the body of an exported function; an exception is reported under the
+// operation's name and the call returns null or 0.
+template <typename Body, typename Result = std::invoke_result_t<Body>>
+Result shielded(const char* operation, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        try {
+            reportFault(operation, exceptionClassName(error), error.what());
+        } catch (...) {
+        }
+    } catch (...) {
+        reportFault(operation, "unknown exception", "");
+    }
+    if constexpr (!std::is_void_v<Result>) return Result{};
+}
+
+// ---- Statistics ------------------------------------------------------------
+
+enum Stat : size_t {
+    kHeapAllocated,
+    kHeapFreed,
+    kHeapInUse,
+    kBytesCopied,
+    kHeapPeak,
+    kPoolAllocated,
+    kPoolFreed,
+    kPoolInUse,
+    kPoolPeak,
+    kPoolBlocksAllocated,
+    kPoolBlocksFreed,
+    kPoolBlocksInUse,
+    kPoolBlocksPeak,
+    kMessagesPosted,
+};
+static_assert(kMessagesPosted + 1 == SV_MEM_STAT_COUNT);
+
+constinit std::array<std::atomic<uint32_t>, SV_MEM_STAT_COUNT> counters{};
+
+void add(Stat stat, int64_t amount) {
+    // Modular: a negative amount subtracts.
+    counters[stat].fetch_add(static_cast<uint32_t>(amount), std::memory_order_relaxed);
+}
+
+void changeInUse(Stat inUse, Stat peak, int64_t amount) {
+    const auto delta = static_cast<uint32_t>(amount);
+    const uint32_t now = counters[inUse].fetch_add(delta, std::memory_order_relaxed) + delta;
+    uint32_t seen = counters[peak].load(std::memory_order_relaxed);
+    while (now > seen &&
+           !counters[peak].compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+    }
+}
+
+void countHeapResize(int32_t oldSize, int32_t newSize) {
+    add(kHeapAllocated, newSize);
+    add(kHeapFreed, oldSize);
+    changeInUse(kHeapInUse, kHeapPeak, int64_t{newSize} - oldSize);
+}
+
+void countPoolResize(int32_t oldSize, int32_t newSize) {
+    add(kPoolAllocated, newSize);
+    add(kPoolFreed, oldSize);
+    changeInUse(kPoolInUse, kPoolPeak, int64_t{newSize} - oldSize);
+}
+
+void countPoolBlocks(int32_t change) {
+    add(change > 0 ? kPoolBlocksAllocated : kPoolBlocksFreed, 1);
+    changeInUse(kPoolBlocksInUse, kPoolBlocksPeak, change);
+}
+
+// ---- The small-block pool --------------------------------------------------
+
+struct Pool {
+    std::mutex mutex;
+    std::array<bool, kPoolSlots> used{};
+    // The area starts 8 bytes past a 16-byte boundary, so that every block
+    // (slot start + 24) lands on one.
+    alignas(16) std::array<std::byte, 8 + kPoolSlots * kSlotBytes> storage{};
+
+    std::byte* slotStart(int32_t slot) { return storage.data() + 8 + slot * kSlotBytes; }
+};
+
+constinit Pool pool;
+
+bool inPoolArea(const void* block) {
+    // Compared as integers: the block may be any address at all.
+    const auto address = reinterpret_cast<uintptr_t>(block);
+    const auto first = reinterpret_cast<uintptr_t>(pool.slotStart(0));
+    return address >= first && address < first + kPoolSlots * kSlotBytes;
+}
+
+// The slot of a live pool block; only its address and the slot table are
+// looked at. Call with the pool locked.
+std::optional<int32_t> usedSlotOf(const void* block) {
+    if (!inPoolArea(block)) return std::nullopt;
+    const auto offset =
+        reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(pool.slotStart(0));
+    if (offset % kSlotBytes != kHeaderBytes) return std::nullopt;
+    const auto slot = static_cast<int32_t>(offset / kSlotBytes);
+    if (!pool.used[slot]) return std::nullopt;
+    return slot;
+}
+
+void* takePoolSlot(int32_t size, std::string_view tag) {
+    std::lock_guard lock(pool.mutex);
+    const auto lowestFree = std::ranges::find(pool.used, false);
+    if (lowestFree == pool.used.end()) return nullptr;
+    *lowestFree = true;
+    const auto slot = static_cast<int32_t>(lowestFree - pool.used.begin());
+    std::byte* start = pool.slotStart(slot);
+    std::memset(start, 0, kSlotBytes);
+    void* block = start + kHeaderBytes;
+    writeHeader(block, tag, slot, size);
+    return block;
+}
+
+// Returns the freed block's size, or nothing when it is not a live pool block.
+std::optional<int32_t> releasePoolSlot(void* block) {
+    std::lock_guard lock(pool.mutex);
+    const auto slot = usedSlotOf(block);
+    if (!slot) return std::nullopt;
+    pool.used[*slot] = false;
+    return headerOf(block).size;
+}
+
+// ---- The heap ----------------------------------------------------------------
+//
+// The C heap stands in for a private heap: it needs no creation, so the fatal
+// "Heap allocation error" of a heap that cannot be created cannot happen here.
+
+struct HeapRegistry {
+    std::mutex mutex;
+    std::unordered_set<const void*> live;
+};
+
+// Never destroyed: other libraries' static destructors may still free blocks.
+template <typename T>
+union Immortal {
+    Immortal() : value() {}
+    ~Immortal() {}
+    T value;
+};
+
+HeapRegistry& heapRegistry() {
+    static Immortal<HeapRegistry> registry;
+    return registry.value;
+}
+
+std::byte* allocationOf(void* block) {
+    return static_cast<std::byte*>(block) - kHeapLead;
+}
+
+void rememberHeapBlock(void* block) {
+    HeapRegistry& heap = heapRegistry();
+    try {
+        std::lock_guard lock(heap.mutex);
+        heap.live.insert(block);
+    } catch (const std::bad_alloc&) {
+        allocError("HeapAlloc", nullptr, kHeapLead, ENOMEM);
+    }
+}
+
+// Takes a block out of the live set; whoever succeeds owns it alone.
+bool forgetHeapBlock(const void* block) {
+    HeapRegistry& heap = heapRegistry();
+    std::lock_guard lock(heap.mutex);
+    return heap.live.erase(block) == 1;
+}
+
+std::optional<int32_t> heapBlockSize(void* block) {
+    HeapRegistry& heap = heapRegistry();
+    std::lock_guard lock(heap.mutex);
+    if (!heap.live.contains(block)) return std::nullopt;
+    return headerOf(block).size;
+}
+
+void* allocateHeapBlock(int32_t size, std::string_view tag) {
+    auto* allocation = static_cast<std::byte*>(std::calloc(size_t(size) + kHeapLead, 1));
+    if (!allocation) allocError("HeapAlloc", nullptr, int64_t{size} + kHeapLead, errno);
+    void* block = allocation + kHeapLead;
+    writeHeader(block, tag, kHeapSlot, size);
+    rememberHeapBlock(block);
+    add(kHeapAllocated, size);
+    changeInUse(kHeapInUse, kHeapPeak, size);
+    return block;
+}
+
+// ---- Operations ----------------------------------------------------------------
+
+// `size` has been checked and is > 0.
+void* allocate(int32_t size, std::string_view tag) {
+    if (size <= kPoolPayload) {
+        if (void* block = takePoolSlot(size, tag)) {
+            countPoolResize(0, size);
+            countPoolBlocks(+1);
+            return block;
+        }
+    }
+    return allocateHeapBlock(size, tag);
+}
+
+void release(void* block, const char* operation) {
+    if (inPoolArea(block)) {
+        const auto size = releasePoolSlot(block);
+        if (!size) return reportInvalidPointer(operation, block);
+        countPoolResize(*size, 0);
+        countPoolBlocks(-1);
+        return;
+    }
+    if (!forgetHeapBlock(block)) return reportInvalidPointer(operation, block);
+    const int32_t size = headerOf(block).size;
+    std::free(allocationOf(block));
+    countHeapResize(size, 0);
+}
+
+// What a pool block held when it left its slot for the heap.
+struct EvictedBlock {
+    int32_t size = 0;
+    std::array<char, kTagBytes> tag{};
+    std::array<std::byte, kPoolPayload> contents{};
+};
+
+// Resizes a block that lies in the pool area. The block is either resized in
+// its slot or copied out and its slot released, all under the pool's lock, so
+// no other thread can take the slot half-way.
+void* resizePoolBlock(void* block, int32_t size, std::string_view tag) {
+    EvictedBlock evicted;
+    {
+        std::lock_guard lock(pool.mutex);
+        const auto slot = usedSlotOf(block);
+        if (!slot) {
+            evicted.size = -1;
+        } else if (BlockHeader& header = headerOf(block); size <= kPoolPayload) {
+            const int32_t oldSize = header.size;
+            // A block shrunk earlier may still hold old bytes past its size.
+            if (size > oldSize)
+                std::memset(static_cast<std::byte*>(block) + oldSize, 0, size - oldSize);
+            header.size = size;
+            if (!tag.empty()) setTag(header, tag);
+            countPoolResize(oldSize, size);
+            return block;
+        } else {
+            // A header overwritten by its owner must not overrun the copy.
+            evicted.size = std::clamp(header.size, 0, kPoolPayload);
+            std::memcpy(evicted.tag.data(), header.tag, kTagBytes);
+            std::memcpy(evicted.contents.data(), block, evicted.size);
+            pool.used[*slot] = false;
+        }
+    }
+    if (evicted.size < 0) {
+        reportInvalidPointer("mrealloc", block);
+        return nullptr;
+    }
+    countPoolResize(evicted.size, 0);
+    countPoolBlocks(-1);
+    const std::string_view oldTag(evicted.tag.data(), strnlen(evicted.tag.data(), kTagBytes));
+    void* moved = allocateHeapBlock(size, tag.empty() ? oldTag : tag);
+    std::memcpy(moved, evicted.contents.data(), evicted.size);
+    return moved;
+}
+
+// A heap block stays on the heap whatever its new size.
+void* resizeHeapBlock(void* block, int32_t size, std::string_view tag) {
+    if (!forgetHeapBlock(block)) {
+        reportInvalidPointer("mrealloc", block);
+        return nullptr;
+    }
+    const int32_t oldSize = headerOf(block).size;
+    auto* allocation =
+        static_cast<std::byte*>(std::realloc(allocationOf(block), size_t(size) + kHeapLead));
+    if (!allocation) allocError("HeapReAlloc", block, int64_t{size} + kHeapLead, errno);
+    void* resized = allocation + kHeapLead;
+    if (size > oldSize) std::memset(static_cast<std::byte*>(resized) + oldSize, 0, size - oldSize);
+    BlockHeader& header = headerOf(resized);
+    header.size = size;
+    if (!tag.empty()) setTag(header, tag);
+    rememberHeapBlock(resized);
+    countHeapResize(oldSize, size);
+    return resized;
+}
+
+void* allocateChecked(int32_t size, std::string_view tag) {
+    if (size == 0) return nullptr;
+    checkSize(size, "HeapAlloc", nullptr);
+    return allocate(size, tag);
+}
+
+void* resize(void* block, int32_t size, std::string_view tag) {
+    if (size == 0) {
+        if (block) release(block, "mrealloc");
+        return nullptr;
+    }
+    if (!block) return allocateChecked(size, tag);
+    checkSize(size, "HeapReAlloc", block);
+    return inPoolArea(block) ? resizePoolBlock(block, size, tag)
+                             : resizeHeapBlock(block, size, tag);
+}
+
+int32_t sizeOf(const void* block) {
+    if (!block) return 0;
+    void* mutableBlock = const_cast<void*>(block);
+    std::optional<int32_t> size;
+    if (inPoolArea(block)) {
+        std::lock_guard lock(pool.mutex);
+        if (usedSlotOf(block)) size = headerOf(mutableBlock).size;
+    } else {
+        size = heapBlockSize(mutableBlock);
+    }
+    if (!size) reportInvalidPointer("mgetsize", block);
+    return size.value_or(0);
+}
+
+void* copyToNewBlock(const void* source, int32_t length, std::string_view tag) {
+    void* block = allocateChecked(length, tag);
+    // A null source leaves the block zero-filled rather than reading address 0.
+    if (block && source) std::memcpy(block, source, length);
+    return block;
+}
+
+}  // namespace
+
+namespace engine {
+
+void countPostedMessage() {
+    add(kMessagesPosted, 1);
+}
+
+}  // namespace engine
+
+}  // namespace sv
+
+// ---- Exported interface --------------------------------------------------------
+
+SV_EXPORT void* mallocex(int32_t size, const char* tag) {
+    return sv::shielded("malloc", [&] { return sv::allocateChecked(size, sv::tagView(tag)); });
+}
+
+SV_EXPORT void* _malloc(int32_t size) {
+    return mallocex(size, nullptr);
+}
+
+SV_EXPORT void* mreallocex(void* block, int32_t size, const char* tag) {
+    return sv::shielded("mrealloc", [&] { return sv::resize(block, size, sv::tagView(tag)); });
+}
+
+SV_EXPORT void* _mrealloc(void* block, int32_t size) {
+    return mreallocex(block, size, nullptr);
+}
+
+SV_EXPORT void _mfree(void* block) {
+    if (!block) return;
+    sv::shielded("mfree", [&] { sv::release(block, "mfree"); });
+}
+
+SV_EXPORT int32_t _mgetsize(const void* block) {
+    return sv::shielded("mgetsize", [&] { return sv::sizeOf(block); });
+}
+
+SV_EXPORT int32_t _mdidalloc(void) {
+    return 1;
+}
+
+SV_EXPORT char* strallocex(const char* text, const char* tag) {
+    if (!text) return nullptr;
+    return sv::shielded("malloc", [&] {
+        const size_t length = std::strlen(text) + 1;  // the terminator too
+        if (length > size_t{sv::kMaxSize})
+            sv::allocError("HeapAlloc", nullptr, int64_t(length) + sv::kHeapLead, ENOMEM);
+        return static_cast<char*>(
+            sv::copyToNewBlock(text, static_cast<int32_t>(length), sv::tagView(tag)));
+    });
+}
+
+SV_EXPORT char* _stralloc(const char* text) {
+    return strallocex(text, nullptr);
+}
+
+SV_EXPORT void* varallocex(const void* source, int32_t length, const char* tag) {
+    return sv::shielded("malloc",
+                        [&] { return sv::copyToNewBlock(source, length, sv::tagView(tag)); });
+}
+
+SV_EXPORT void* _varalloc(const void* source, int32_t length) {
+    return varallocex(source, length, nullptr);
+}
+
+SV_EXPORT void _memcpy(void* destination, const void* source, int32_t length) {
+    if (length <= 0 || !destination || !source) return;
+    std::memmove(destination, source, static_cast<size_t>(length));
+    sv::add(sv::kBytesCopied, length);
+}
+
+SV_EXPORT const int32_t* debugGetMallocStat(void) {
+    thread_local std::array<int32_t, SV_MEM_STAT_COUNT> snapshot{};
+    for (size_t i = 0; i < snapshot.size(); ++i)
+        snapshot[i] = static_cast<int32_t>(sv::counters[i].load(std::memory_order_relaxed));
+    return snapshot.data();
+}
+
+SV_EXPORT void debugPrintMemMap(void) {
+    sv::shielded("debugPrintMemMap", [] { sv::debugLine("Memory map disabled"); });
+}

@@ -1,0 +1,267 @@
+// The queue registry. Identifiers come from one counter shared by threads and
+// window targets. The registry map is guarded by a shared mutex (posts only
+// read it); each queue has its own mutex. A queue outlives its registry entry
+// while a poster still holds it, and a closed queue refuses posts.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <shared_mutex>
+#include <unordered_map>
+
+#include "platform/internal.h"
+
+namespace sv {
+
+namespace detail {
+
+namespace {
+
+struct Registry {
+    std::shared_mutex mutex;
+    std::unordered_map<TargetId, QueuePtr> queues;
+    std::atomic<TargetId> lastId{0};
+    std::atomic<DiscardHandler> discard{nullptr};
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry;  // never destroyed: threads end after main
+    return *instance;
+}
+
+void registerQueue(const QueuePtr& queue) {
+    Registry& reg = registry();
+    std::unique_lock lock(reg.mutex);
+    reg.queues.emplace(queue->id, queue);
+}
+
+// Owned by thread_local storage: closes the thread's queue when the thread ends.
+struct ThreadBinding {
+    QueuePtr queue;
+    ~ThreadBinding() {
+        if (queue) closeQueue(queue);
+    }
+};
+thread_local ThreadBinding threadBinding;
+
+void dropMessages(std::deque<Message>& messages) {
+    DiscardHandler handler = registry().discard.load();
+    if (!handler) return;
+    for (const Message& message : messages) handler(message);
+}
+
+// Takes the next message, waiting until `deadline` (none: forever; a deadline
+// in the past: no wait). Returns false on time-out or when the queue closed.
+bool takeFromQueue(Queue& queue, Message& out, bool wait,
+                   const std::chrono::steady_clock::time_point* deadline) {
+    Waiter& waiter = currentWaiter();
+    bool registered = false;
+    auto unregister = [&] {
+        if (!registered) return;
+        std::erase(queue.waiters, &waiter);
+        registered = false;
+    };
+    while (true) {
+        {
+            std::lock_guard lock(queue.mutex);
+            if (!queue.messages.empty()) {
+                out = queue.messages.front();
+                queue.messages.pop_front();
+                unregister();
+                return true;
+            }
+            if (queue.closed || !wait ||
+                (deadline && std::chrono::steady_clock::now() >= *deadline)) {
+                unregister();
+                return false;
+            }
+            if (!registered) {
+                waiter.clear();
+                queue.waiters.push_back(&waiter);
+                registered = true;
+                continue;  // look once more now that posts will signal us
+            }
+        }
+        waiter.sleep(deadline);
+    }
+}
+
+bool takeWithTimeout(Queue& queue, Message& out, std::chrono::milliseconds timeout) {
+    if (timeout < std::chrono::milliseconds(0)) return takeFromQueue(queue, out, true, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    return takeFromQueue(queue, out, timeout.count() > 0, &deadline);
+}
+
+}  // namespace
+
+Waiter& currentWaiter() {
+    thread_local Waiter waiter;
+    return waiter;
+}
+
+uint64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TargetId newTargetId() {
+    TargetId id;
+    do {
+        id = registry().lastId.fetch_add(1) + 1;
+    } while (id == 0);
+    return id;
+}
+
+QueuePtr findQueue(TargetId id) {
+    if (id == 0) return nullptr;
+    Registry& reg = registry();
+    std::shared_lock lock(reg.mutex);
+    auto found = reg.queues.find(id);
+    return found == reg.queues.end() ? nullptr : found->second;
+}
+
+QueuePtr createThreadQueue(TargetId id) {
+    auto queue = std::make_shared<Queue>();
+    queue->id = id;
+    registerQueue(queue);
+    return queue;
+}
+
+void bindCurrentThread(const QueuePtr& queue) {
+    queue->nativeThreadId = static_cast<pid_t>(syscall(SYS_gettid));
+    threadBinding.queue = queue;
+}
+
+void unbindCurrentThread() {
+    if (!threadBinding.queue) return;
+    closeQueue(threadBinding.queue);
+    threadBinding.queue.reset();
+}
+
+QueuePtr currentQueue() {
+    if (!threadBinding.queue) bindCurrentThread(createThreadQueue(newTargetId()));
+    return threadBinding.queue;
+}
+
+void closeQueue(const QueuePtr& queue) {
+    {
+        Registry& reg = registry();
+        std::unique_lock lock(reg.mutex);
+        reg.queues.erase(queue->id);
+    }
+    std::deque<Message> left;
+    {
+        std::lock_guard lock(queue->mutex);
+        queue->closed = true;
+        left.swap(queue->messages);
+        for (Waiter* waiter : queue->waiters) waiter->signal();
+    }
+    dropMessages(left);
+}
+
+bool postToQueue(const QueuePtr& queue, const Message& message,
+                 bool (*skip)(const Message& queued, const Message& posted)) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(queue->mutex);
+        if (queue->closed || queue->messages.size() >= kMaxQueuedMessages) return false;
+        if (skip)
+            for (const Message& queued : queue->messages)
+                if (skip(queued, message)) return true;
+        queue->messages.push_back(message);
+        queue->messages.back().target = queue->id;
+        queue->messages.back().time = steadyMilliseconds();
+        for (Waiter* waiter : queue->waiters) waiter->signal();
+        wake = queue->wake;
+    }
+    if (wake) wake();
+    return true;
+}
+
+void removeMessages(const QueuePtr& queue, bool (*match)(const Message&, const Message&),
+                    const Message& like) {
+    std::lock_guard lock(queue->mutex);
+    std::erase_if(queue->messages, [&](const Message& queued) { return match(queued, like); });
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+TargetId currentThreadId() { return currentQueue()->id; }
+
+bool postMessage(TargetId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    QueuePtr queue = findQueue(target);
+    if (!queue) return false;
+    Message posted;
+    posted.message = message;
+    posted.wParam = wParam;
+    posted.lParam = lParam;
+    return postToQueue(queue, posted);
+}
+
+bool getMessage(Message& out) {
+    takeWithTimeout(*currentQueue(), out, kWaitForever);
+    return out.message != WM_QUIT;
+}
+
+bool peekMessage(Message& out, bool remove) {
+    QueuePtr queue = currentQueue();
+    std::lock_guard lock(queue->mutex);
+    if (queue->messages.empty()) return false;
+    out = queue->messages.front();
+    if (remove) queue->messages.pop_front();
+    return true;
+}
+
+bool waitMessage(Message& out, std::chrono::milliseconds timeout) {
+    return takeWithTimeout(*currentQueue(), out, timeout);
+}
+
+TargetId registerWindowTarget(std::function<void()> wake) {
+    auto queue = std::make_shared<Queue>();
+    queue->id = newTargetId();
+    queue->window = true;
+    queue->wake = std::move(wake);
+    registerQueue(queue);
+    return queue->id;
+}
+
+void unregisterWindowTarget(TargetId target) {
+    QueuePtr queue = findQueue(target);
+    if (queue && queue->window) closeQueue(queue);
+}
+
+bool takeTargetMessage(TargetId target, Message& out, std::chrono::milliseconds timeout) {
+    QueuePtr queue = findQueue(target);
+    return queue && takeWithTimeout(*queue, out, timeout);
+}
+
+bool targetExists(TargetId target) { return findQueue(target) != nullptr; }
+
+bool isWindowTarget(TargetId target) {
+    QueuePtr queue = findQueue(target);
+    return queue && queue->window;
+}
+
+size_t queuedMessageCount(TargetId target) {
+    QueuePtr queue = findQueue(target);
+    if (!queue) return 0;
+    std::lock_guard lock(queue->mutex);
+    return queue->messages.size();
+}
+
+size_t discardMessages() {
+    QueuePtr queue = currentQueue();
+    std::deque<Message> left;
+    {
+        std::lock_guard lock(queue->mutex);
+        left.swap(queue->messages);
+    }
+    dropMessages(left);
+    return left.size();
+}
+
+void setDiscardHandler(DiscardHandler handler) { registry().discard.store(handler); }
+
+}  // namespace sv

@@ -1,0 +1,185 @@
+// Volume facts from the kernel's own tables. The mount point comes from
+// /proc/self/mountinfo rather than from walking up the folders comparing st_dev:
+// the walk cannot see a bind mount of the same file system (one st_dev, two
+// mounts), is fooled by btrfs subvolumes (new st_dev, no mount), and needs
+// permission to stat every parent; mountinfo lists the mounts exactly as this
+// process's namespace has them.
+#include "platform/volume.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace sv::volume {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMountInfo = "/proc/self/mountinfo";
+
+// mountinfo writes space, tab, newline and backslash in names as \ooo.
+std::string decodeMountText(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool octal = text[i] == '\\' && i + 3 < text.size();
+        if (octal) {
+            int value = 0;
+            for (size_t k = 1; k <= 3 && octal; ++k) {
+                char digit = text[i + k];
+                octal = digit >= '0' && digit <= '7';
+                value = value * 8 + (digit - '0');
+            }
+            if (octal) {
+                result += static_cast<char>(value);
+                i += 3;
+                continue;
+            }
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+// "36 35 98:0 /root /mnt rw,noatime master:1 - ext3 /dev/root rw"
+std::optional<MountEntry> parseMountLine(const std::string& line) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, mountPoint, options, field;
+    if (!(fields >> id >> parent >> device >> root >> mountPoint >> options)) return std::nullopt;
+    while (fields >> field && field != "-") {
+    }
+    MountEntry entry;
+    if (field != "-" || !(fields >> entry.fileSystemType >> entry.source)) return std::nullopt;
+    if (std::sscanf(device.c_str(), "%u:%u", &entry.major, &entry.minor) != 2) return std::nullopt;
+    entry.mountPoint = decodeMountText(mountPoint);
+    entry.source = decodeMountText(entry.source);
+    return entry;
+}
+
+bool isWithin(std::string_view path, std::string_view base) {
+    if (base.empty() || !path.starts_with(base)) return false;
+    return path.size() == base.size() || base.back() == '/' || path[base.size()] == '/';
+}
+
+// The path with every link of its existing part resolved; empty when unknown.
+std::string canonicalPath(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error ? std::string() : resolved.string();
+}
+
+// The deepest existing folder or file at or above the path.
+std::string nearestExisting(const std::string& canonical) {
+    std::error_code error;
+    for (fs::path current = canonical; !current.empty(); current = current.parent_path()) {
+        if (fs::exists(current, error)) return current.string();
+        if (current == current.parent_path()) break;
+    }
+    return {};
+}
+
+std::optional<MountEntry> findMount(const std::string& canonical) {
+    std::ifstream table(kMountInfo);
+    std::optional<MountEntry> best;
+    std::string line;
+    while (std::getline(table, line)) {
+        std::optional<MountEntry> entry = parseMountLine(line);
+        if (!entry || !isWithin(canonical, entry->mountPoint)) continue;
+        // Later lines are mounted on top of earlier ones at the same folder.
+        if (!best || entry->mountPoint.size() >= best->mountPoint.size()) best = std::move(entry);
+    }
+    return best;
+}
+
+bool isOpticalFileSystem(const std::string& type) {
+    return type == "iso9660" || type == "udf";
+}
+
+// A file system such as btrfs reports an anonymous device (major 0) in the
+// table; its source names the real block device.
+std::optional<dev_t> blockDevice(const MountEntry& entry) {
+    if (entry.major != 0) return makedev(entry.major, entry.minor);
+    struct stat info {};
+    if (entry.source.starts_with("/dev/") && ::stat(entry.source.c_str(), &info) == 0 &&
+        S_ISBLK(info.st_mode))
+        return info.st_rdev;
+    return std::nullopt;
+}
+
+bool diskIsRemovable(dev_t device) {
+    std::error_code error;
+    fs::path node = fs::canonical(
+        "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device)),
+        error);
+    if (error) return false;
+    if (fs::exists(node / "partition", error)) node = node.parent_path();
+    std::ifstream flag(node / "removable");
+    char value = '0';
+    return flag.get(value) && value == '1';
+}
+
+}  // namespace
+
+std::optional<MountEntry> mountEntry(const std::string& path) noexcept {
+    try {
+        std::string canonical = canonicalPath(path);
+        if (canonical.empty()) return std::nullopt;
+        return findMount(canonical);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string mountPoint(const std::string& path) noexcept {
+    try {
+        std::optional<MountEntry> entry = mountEntry(path);
+        return entry ? entry->mountPoint : std::string();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string fileSystemType(const std::string& path) noexcept {
+    try {
+        std::optional<MountEntry> entry = mountEntry(path);
+        return entry ? entry->fileSystemType : std::string();
+    } catch (...) {
+        return {};
+    }
+}
+
+bool isRemovable(const std::string& path) noexcept {
+    try {
+        std::optional<MountEntry> entry = mountEntry(path);
+        if (!entry) return false;
+        if (isOpticalFileSystem(entry->fileSystemType)) return true;
+        std::optional<dev_t> device = blockDevice(*entry);
+        return device && diskIsRemovable(*device);
+    } catch (...) {
+        return false;
+    }
+}
+
+uint32_t serial(const std::string& path) noexcept {
+    try {
+        std::string existing = nearestExisting(canonicalPath(path));
+        struct statvfs info {};
+        if (existing.empty() || ::statvfs(existing.c_str(), &info) != 0) return 0;
+        uint64_t id = info.f_fsid;
+        return static_cast<uint32_t>(id ^ (id >> 32));
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace sv::volume
