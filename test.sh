@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: ./test.sh
-# The thread-heavy tests run once more under the thread sanitizer and the
-# memory-manager tests under the address sanitizer; the last lines printed are
-# CTest's summary of the whole suite.
+# The thread-heavy tests run once more under the thread sanitizer, the
+# memory-manager tests under the address sanitizer, and every fuzz target for a
+# short while; the last lines printed are CTest's summary of the whole suite.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
 tools/setup-debian.sh
 
-tsan_tests=(platform_queue_test engine_diagnostics_test)
+tsan_tests=(platform_queue_test engine_diagnostics_test engine_config_test)
 asan_tests=(engine_memory_test platform_store_test)
 run_sanitized() {  # build_dir sanitizer test_programs...
   local dir=$1 sanitizer=$2; shift 2
@@ -22,6 +22,7 @@ run_sanitized() {  # build_dir sanitizer test_programs...
 if [ "${SONVEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   run_sanitized build-tsan thread "${tsan_tests[@]}"
   run_sanitized build-asan address,undefined "${asan_tests[@]}"
+  tools/run-fuzzers.sh "${SONVEL_FUZZ_SECONDS:-15}"
 fi
 
 tools/build.sh build

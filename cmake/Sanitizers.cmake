@@ -14,3 +14,11 @@ if(SANITIZE)
   add_link_options(-fsanitize=${SANITIZE})
   add_compile_definitions(SONVEL_SANITIZE=1)
 endif()
+
+# Fuzz builds instrument every library for coverage; the fuzz targets link libFuzzer.
+if(SONVEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SONVEL_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

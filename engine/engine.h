@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "engine/plugin_api.h"
 #include "platform/exception_record.h"
 #include "platform/export.h"
 
@@ -43,6 +44,139 @@ SV_EXPORT void debugDelThread(uint32_t threadId);
 /* Both write at most size - 1 bytes and a terminator, cut on a character boundary. */
 SV_EXPORT void debugGetThreadName(uint32_t threadId, char* buffer, int32_t size);
 SV_EXPORT void debugGetThreadList(char* buffer, int32_t size);
+
+/* ---- Configuration store -------------------------------------------------
+   Named values of the current section and binary records. Getters fall back
+   to the default; setters never report failure and never lose the old value.
+   Booleans are returned as -1 (true) and 0. */
+
+#define SV_CONFIG_STRING_SIZE 1024 /* the buffer configString fills */
+
+SV_EXPORT int32_t setConfigMode(const char* section, int32_t fileMode);
+/* Writes at most SV_CONFIG_STRING_SIZE bytes (1023 and the terminator). */
+SV_EXPORT void configString(const char* key, char* buffer, const char* defaultText);
+/* The same into a buffer of `size` bytes, cut on a character boundary. */
+SV_EXPORT void configStringN(const char* key, char* buffer, int32_t size, const char* defaultText);
+SV_EXPORT int32_t configInt(const char* key, int32_t defaultValue);
+SV_EXPORT int32_t configBool(const char* key, int32_t defaultValue);
+SV_EXPORT int32_t configRec(const char* key, void* buffer, int32_t size);
+SV_EXPORT void setConfigString(const char* key, const char* text);
+SV_EXPORT void setConfigInt(const char* key, int32_t value);
+SV_EXPORT void setConfigBool(const char* key, int32_t value);
+SV_EXPORT void setConfigRec(const char* key, const void* buffer, int32_t size);
+
+/* ---- Shell helpers --------------------------------------------------------
+   Version queries answer for a modern shell: every version is 600 (6.0), the
+   system is of the NT family at version 5.1 or later, not the consumer family. */
+
+SV_EXPORT int32_t shellVer(void);
+SV_EXPORT int32_t comctlVer(void);
+SV_EXPORT int32_t comdlgVer(void);
+SV_EXPORT int32_t shlwapiVer(void);
+SV_EXPORT int32_t isWin2K(void);
+SV_EXPORT int32_t isWinXP(void);
+SV_EXPORT int32_t isWin98(void);
+/* Creates the directory and every missing parent; '/' and '\' both separate.
+   Failures are ignored. */
+SV_EXPORT void createPath(const char* path);
+
+/* ---- Containers ----------------------------------------------------------
+   hArray: a growable block of fixed-size items. hStrList: a growable list of
+   byte strings (text items keep their terminating zero; a null text or buffer
+   is a nil item). Blocks grow and shrink in fixed steps; pointers returned by
+   aGet, slGet and slGetBuf stay valid until the next operation that changes
+   the container. An index < 0 or > count - 1 given to an insert appends.
+   aDelete and aDelGroup report an index outside the array on the debug output
+   and change nothing; the other indexed operations expect valid indexes and
+   ignore invalid ones (aGet is plain address arithmetic).
+   The file handle of the read and write calls is a file descriptor, used at
+   its current position; they return 0 on success and non-zero on failure. A
+   failed read leaves the container empty: an array as after aClear (its item
+   size kept), a list as after slClear. */
+
+typedef struct SvArray* hArray;
+typedef struct SvStrList* hStrList;
+
+SV_EXPORT hArray aAlloc(int32_t itemSize);
+SV_EXPORT void aFree(hArray array);
+SV_EXPORT void aRealloc(hArray array, int32_t count);
+SV_EXPORT void* aGet(hArray array, int32_t index);
+SV_EXPORT int32_t aCount(hArray array);
+/* A null item adds a zero-filled item. Returns the new item's index. */
+SV_EXPORT int32_t aAdd(hArray array, const void* item);
+SV_EXPORT void aInsert(hArray array, int32_t index, const void* item);
+SV_EXPORT void aDelete(hArray array, int32_t index);
+SV_EXPORT void aDelGroup(hArray array, int32_t first, int32_t n);
+SV_EXPORT int32_t aRead(hArray array, int fd);
+SV_EXPORT int32_t aWrite(hArray array, int fd);
+SV_EXPORT void aClear(hArray array);
+SV_EXPORT void aCopy(hArray destination, hArray source);
+/* Position first + k receives the item that stood at order[k], k = 0 .. last - first. */
+SV_EXPORT void aReorder(hArray array, const int32_t* order, int32_t first, int32_t last);
+
+SV_EXPORT hStrList slAlloc(void);
+SV_EXPORT void slFree(hStrList list);
+SV_EXPORT int32_t slAddBuf(hStrList list, const void* buffer, int32_t length);
+SV_EXPORT int32_t slAdd(hStrList list, const char* text);
+SV_EXPORT void slInsertBuf(hStrList list, int32_t index, const void* buffer, int32_t length);
+SV_EXPORT void slInsert(hStrList list, int32_t index, const char* text);
+/* Null and *length 0 for a nil item; length may be null. */
+SV_EXPORT const void* slGetBuf(hStrList list, int32_t index, int32_t* length);
+SV_EXPORT const char* slGet(hStrList list, int32_t index);
+SV_EXPORT void slSetBuf(hStrList list, int32_t index, const void* buffer, int32_t length);
+SV_EXPORT void slSet(hStrList list, int32_t index, const char* text);
+SV_EXPORT int32_t slCount(hStrList list);
+SV_EXPORT void slDelete(hStrList list, int32_t index);
+SV_EXPORT void slDelGroup(hStrList list, int32_t first, int32_t n);
+SV_EXPORT void slExchange(hStrList list, int32_t i, int32_t j);
+SV_EXPORT void slReorder(hStrList list, const int32_t* order, int32_t first, int32_t last);
+/* Reclaims dead storage when force is non-zero or more than 20480 bytes are dead. */
+SV_EXPORT void slCompact(hStrList list, int32_t force);
+SV_EXPORT void slClear(hStrList list);
+SV_EXPORT void slCopy(hStrList destination, hStrList source);
+SV_EXPORT int32_t slRead(hStrList list, int fd);
+/* Compacts first, so the stored offsets rise with the item order. */
+SV_EXPORT int32_t slWrite(hStrList list, int fd);
+
+/* ---- Plug-ins and instances ------------------------------------------------
+   Lists are changed on the host's main thread; a record pointer stays valid
+   until its record is removed (stopPlugin, freePlugins). */
+
+SV_EXPORT void initPlugins(void);
+SV_EXPORT void freePlugins(void);
+SV_EXPORT int32_t pluginCount(void);
+SV_EXPORT int32_t instanceCount(void);
+SV_EXPORT int32_t decoderCount(void);
+SV_EXPORT pluginRec* pluginInfoByNum(int32_t index);
+SV_EXPORT pluginRec* instanceInfoByNum(int32_t index);
+SV_EXPORT pluginRec* decoderInfoByNum(int32_t index);
+SV_EXPORT pluginRec* pluginInfoByName(const char* name);
+SV_EXPORT pluginRec* instanceInfoByName(const char* name);
+SV_EXPORT pluginRec* instanceInfoById(uint32_t instanceId);
+/* The new instance's thread identifier; 0 when no plug-in has that name. */
+SV_EXPORT uint32_t startPlugin(const char* name, uint32_t hostParam);
+SV_EXPORT void stopPlugin(uint32_t instanceId);
+SV_EXPORT void reloadSuppExt(void);
+SV_EXPORT int32_t fsControl(fsControlRec* record);
+
+/* ---- Message bus ------------------------------------------------------------
+   A target of 0 broadcasts to every instance and to every filter of the
+   message number. Each recipient gets its own copy of the data and frees it:
+   threads with finishMsg, windows with _mfree after copying. */
+
+SV_EXPORT void pluginMsg(uint32_t target, uint32_t message, const void* data, int32_t length);
+SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint32_t message,
+                             const void* data, int32_t length);
+SV_EXPORT void pluginMsgX(uint32_t target, uint32_t message);
+SV_EXPORT void pluginMsgFromX(uintptr_t sender, uint32_t target, uint32_t message);
+/* Copies the whole block; the destination must hold it. Prefer getMsgPrmN. */
+SV_EXPORT void getMsgPrm(const SvMessage* message, void* destination);
+/* Copies at most `size` bytes of the block and zero-fills the rest of the
+   destination; returns the bytes copied. */
+SV_EXPORT int32_t getMsgPrmN(const SvMessage* message, void* destination, int32_t size);
+SV_EXPORT void finishMsg(const SvMessage* message);
+SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message);
+SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message);
 
 #ifdef __cplusplus
 }

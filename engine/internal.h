@@ -1,10 +1,18 @@
 // What the engine's own files share and nobody outside sees.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace sv::engine {
+
+// Booleans cross the boundary as all bits set (true) and 0.
+constexpr int32_t kTrue = -1;
+
+// The text of a "Key###Default" engine text in the user's language.
+std::string localize(std::string_view keyed);
 
 // Message-bus statistic: one more message posted (successful or not).
 void countPostedMessage();

@@ -34,6 +34,8 @@ class SV_EXPORT Library {
 
     const std::string& path() const { return path_; }
     bool isLoaded() const { return handle_ != nullptr; }
+    // The loader's handle, which identifies the module to its host.
+    void* handle() const { return handle_; }
 
     // Keeps the module loaded after this object goes (code of a module may still
     // run on other threads at exit). Its symbols stay reachable through this object.

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev            # fuzz targets (libFuzzer)
+  eyed3                            # independent tag tool the tag tests compare with
+  libtag1-dev                      # reference library of the tag-reading benchmark
 )
 
 missing=()
