@@ -64,7 +64,7 @@ using QueuePtr = std::shared_ptr<Queue>;
 
 TargetId newTargetId();
 QueuePtr findQueue(TargetId id);
-QueuePtr currentQueue();
+const QueuePtr& currentQueue();
 // Registers a queue for a thread that is about to start under `id`.
 QueuePtr createThreadQueue(TargetId id);
 // Binds the calling thread to the queue made for it; closes it at thread exit.

@@ -3,6 +3,7 @@
 // read it); each queue has its own mutex. A queue outlives its registry entry
 // while a poster still holds it, and a closed queue refuses posts.
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -99,9 +100,12 @@ Waiter& currentWaiter() {
     return waiter;
 }
 
+// Message times need milliseconds, not more: the coarse clock gives them for
+// a fraction of the cost, which every post pays.
 uint64_t steadyMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
 }
 
 TargetId newTargetId() {
@@ -138,7 +142,7 @@ void unbindCurrentThread() {
     threadBinding.queue.reset();
 }
 
-QueuePtr currentQueue() {
+const QueuePtr& currentQueue() {
     if (!threadBinding.queue) bindCurrentThread(createThreadQueue(newTargetId()));
     return threadBinding.queue;
 }
@@ -168,11 +172,15 @@ bool postToQueue(const QueuePtr& queue, const Message& message,
         if (skip)
             for (const Message& queued : queue->messages)
                 if (skip(queued, message)) return true;
+        const bool wasEmpty = queue->messages.empty();
         queue->messages.push_back(message);
         queue->messages.back().target = queue->id;
         queue->messages.back().time = steadyMilliseconds();
-        for (Waiter* waiter : queue->waiters) waiter->signal();
-        wake = queue->wake;
+        // A waiter sleeps only after seeing the queue empty under this lock,
+        // so only the first message after that needs to wake it.
+        if (wasEmpty)
+            for (Waiter* waiter : queue->waiters) waiter->signal();
+        if (queue->wake) wake = queue->wake;
     }
     if (wake) wake();
     return true;
@@ -191,8 +199,18 @@ using namespace detail;
 TargetId currentThreadId() { return currentQueue()->id; }
 
 bool postMessage(TargetId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    QueuePtr queue = findQueue(target);
-    if (!queue) return false;
+    // Identifiers are never reused, so the queue last posted to stays the
+    // right one for its identifier; once closed it refuses posts by itself.
+    thread_local TargetId cachedTarget = 0;
+    thread_local QueuePtr cachedQueue;
+    if (target == 0) return false;
+    if (target != cachedTarget) {
+        QueuePtr found = findQueue(target);
+        if (!found) return false;
+        cachedTarget = target;
+        cachedQueue = std::move(found);
+    }
+    const QueuePtr& queue = cachedQueue;
     Message posted;
     posted.message = message;
     posted.wParam = wParam;
@@ -206,7 +224,7 @@ bool getMessage(Message& out) {
 }
 
 bool peekMessage(Message& out, bool remove) {
-    QueuePtr queue = currentQueue();
+    const QueuePtr& queue = currentQueue();
     std::lock_guard lock(queue->mutex);
     if (queue->messages.empty()) return false;
     out = queue->messages.front();
@@ -252,7 +270,7 @@ size_t queuedMessageCount(TargetId target) {
 }
 
 size_t discardMessages() {
-    QueuePtr queue = currentQueue();
+    const QueuePtr& queue = currentQueue();
     std::deque<Message> left;
     {
         std::lock_guard lock(queue->mutex);

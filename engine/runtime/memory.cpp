@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -38,10 +39,11 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/internal.h"
+#include "engine/runtime/pointer_set.h"
 #include "platform/debug_output.h"
 #include "platform/fault_guard.h"
 #include "platform/text.h"
@@ -173,7 +175,18 @@ enum Stat : size_t {
 };
 static_assert(kMessagesPosted + 1 == SV_MEM_STAT_COUNT);
 
-constinit std::array<std::atomic<uint32_t>, SV_MEM_STAT_COUNT> counters{};
+// One cache line per counter: a message's sender counts what it allocates and
+// its receiver what it frees, and neither should stall the other.
+struct alignas(64) Counter {
+    std::atomic<uint32_t> value{0};
+    uint32_t fetch_add(uint32_t delta, std::memory_order order) { return value.fetch_add(delta, order); }
+    uint32_t load(std::memory_order order) const { return value.load(order); }
+    bool compare_exchange_weak(uint32_t& expected, uint32_t desired, std::memory_order order) {
+        return value.compare_exchange_weak(expected, desired, order);
+    }
+};
+
+constinit std::array<Counter, SV_MEM_STAT_COUNT> counters{};
 
 void add(Stat stat, int64_t amount) {
     // Modular: a negative amount subtracts.
@@ -211,11 +224,17 @@ void countPoolBlocks(int32_t change) {
 struct Pool {
     std::mutex mutex;
     std::array<bool, kPoolSlots> used{};
+    // Read without the lock to pass over a full pool cheaply; changed under it.
+    std::atomic<int32_t> usedCount{0};
     // The area starts 8 bytes past a 16-byte boundary, so that every block
     // (slot start + 24) lands on one.
     alignas(16) std::array<std::byte, 8 + kPoolSlots * kSlotBytes> storage{};
 
     std::byte* slotStart(int32_t slot) { return storage.data() + 8 + slot * kSlotBytes; }
+    void markUsed(int32_t slot, bool isUsed) {
+        used[slot] = isUsed;
+        usedCount.fetch_add(isUsed ? 1 : -1, std::memory_order_relaxed);
+    }
 };
 
 constinit Pool pool;
@@ -240,11 +259,12 @@ std::optional<int32_t> usedSlotOf(const void* block) {
 }
 
 void* takePoolSlot(int32_t size, std::string_view tag) {
+    if (pool.usedCount.load(std::memory_order_relaxed) >= kPoolSlots) return nullptr;
     std::lock_guard lock(pool.mutex);
     const auto lowestFree = std::ranges::find(pool.used, false);
     if (lowestFree == pool.used.end()) return nullptr;
-    *lowestFree = true;
     const auto slot = static_cast<int32_t>(lowestFree - pool.used.begin());
+    pool.markUsed(slot, true);
     std::byte* start = pool.slotStart(slot);
     std::memset(start, 0, kSlotBytes);
     void* block = start + kHeaderBytes;
@@ -257,7 +277,7 @@ std::optional<int32_t> releasePoolSlot(void* block) {
     std::lock_guard lock(pool.mutex);
     const auto slot = usedSlotOf(block);
     if (!slot) return std::nullopt;
-    pool.used[*slot] = false;
+    pool.markUsed(*slot, false);
     return headerOf(block).size;
 }
 
@@ -266,9 +286,21 @@ std::optional<int32_t> releasePoolSlot(void* block) {
 // The C heap stands in for a private heap: it needs no creation, so the fatal
 // "Heap allocation error" of a heap that cannot be created cannot happen here.
 
-struct HeapRegistry {
+// The live heap blocks, in shards by address, so that a thread allocating
+// and another freeing (a message's sender and receiver) rarely meet on a lock.
+struct HeapShard {
     std::mutex mutex;
-    std::unordered_set<const void*> live;
+    engine::PointerSet live;
+};
+
+struct HeapRegistry {
+    static constexpr size_t kShards = 16;
+    std::array<HeapShard, kShards> shards;
+
+    HeapShard& shardOf(const void* block) {
+        // Heap blocks are 16-byte aligned; the bits above say which shard.
+        return shards[(reinterpret_cast<uintptr_t>(block) >> 4) % kShards];
+    }
 };
 
 // Never destroyed: other libraries' static destructors may still free blocks.
@@ -289,7 +321,7 @@ std::byte* allocationOf(void* block) {
 }
 
 void rememberHeapBlock(void* block) {
-    HeapRegistry& heap = heapRegistry();
+    HeapShard& heap = heapRegistry().shardOf(block);
     try {
         std::lock_guard lock(heap.mutex);
         heap.live.insert(block);
@@ -300,13 +332,13 @@ void rememberHeapBlock(void* block) {
 
 // Takes a block out of the live set; whoever succeeds owns it alone.
 bool forgetHeapBlock(const void* block) {
-    HeapRegistry& heap = heapRegistry();
+    HeapShard& heap = heapRegistry().shardOf(block);
     std::lock_guard lock(heap.mutex);
-    return heap.live.erase(block) == 1;
+    return heap.live.erase(block);
 }
 
 std::optional<int32_t> heapBlockSize(void* block) {
-    HeapRegistry& heap = heapRegistry();
+    HeapShard& heap = heapRegistry().shardOf(block);
     std::lock_guard lock(heap.mutex);
     if (!heap.live.contains(block)) return std::nullopt;
     return headerOf(block).size;
@@ -382,7 +414,7 @@ void* resizePoolBlock(void* block, int32_t size, std::string_view tag) {
             evicted.size = std::clamp(header.size, 0, kPoolPayload);
             std::memcpy(evicted.tag.data(), header.tag, kTagBytes);
             std::memcpy(evicted.contents.data(), block, evicted.size);
-            pool.used[*slot] = false;
+            pool.markUsed(*slot, false);
         }
     }
     if (evicted.size < 0) {

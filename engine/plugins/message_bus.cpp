@@ -1,0 +1,143 @@
+// The message bus: every message between the host, the engine's threads and
+// plug-in instances is posted to a platform queue with a private copy of the
+// sender's data in a memory-manager block.
+//
+// Rules kept here:
+// - Every recipient gets its own copy ("msg", "bcastMsg", "bfilterMsg") and
+//   frees only that one; a post that fails frees its copy at once, and a
+//   message dropped unread (its thread ended) frees its copy too.
+// - Broadcasts walk copies of the instance and filter lists taken under their
+//   locks, so the main thread may change the lists meanwhile.
+// - Receivers read blocks through a size-bounded copy; the unbounded form is
+//   kept for plug-ins written against it.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/internal.h"
+#include "engine/plugins/plugins.h"
+
+namespace sv::engine {
+
+namespace {
+
+static_assert(sizeof(SvMessage) == sizeof(sv::Message));
+static_assert(offsetof(SvMessage, lParam) == offsetof(sv::Message, lParam));
+static_assert(offsetof(SvMessage, time) == offsetof(sv::Message, time));
+
+struct BroadcastFilter {
+    uint32_t message;
+    uint32_t target;
+};
+
+std::mutex filterMutex;
+std::vector<BroadcastFilter> filters;
+
+bool carriesBlock(uint32_t message) {
+    return message >= SV_MSG_BLOCK_FIRST && message <= SV_MSG_BLOCK_LAST;
+}
+
+void* copyBlock(const void* data, int32_t length, const char* tag) {
+    if (length <= 0) return nullptr;
+    return data ? varallocex(data, length, tag) : mallocex(length, tag);
+}
+
+void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* data,
+              int32_t length, const char* tag) {
+    void* block = copyBlock(data, length, tag);
+    bool posted = sv::postMessage(target, message, sender, reinterpret_cast<intptr_t>(block));
+    countPostedMessage();
+    if (!posted) _mfree(block);
+}
+
+std::vector<uint32_t> filterTargets(uint32_t message) {
+    std::vector<uint32_t> targets;
+    std::lock_guard lock(filterMutex);
+    for (const BroadcastFilter& filter : filters)
+        if (filter.message == message) targets.push_back(filter.target);
+    return targets;
+}
+
+void freeDroppedBlock(const sv::Message& message) {
+    if (carriesBlock(message.message) && message.lParam)
+        _mfree(reinterpret_cast<void*>(message.lParam));
+}
+
+// Messages that die in a queue give their blocks back from the moment the
+// engine is loaded.
+[[maybe_unused]] const bool dropHandlerInstalled = (sv::setDiscardHandler(freeDroppedBlock), true);
+
+}  // namespace
+
+}  // namespace sv::engine
+
+using namespace sv::engine;
+
+SV_EXTERN_C SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint32_t message,
+                                         const void* data, int32_t length) {
+    try {
+        if (target != 0) {
+            postCopy(sender, target, message, data, length, "msg");
+            return;
+        }
+        for (uint32_t instance : instanceThreadIds())
+            postCopy(sender, instance, message, data, length, "bcastMsg");
+        for (uint32_t filterTarget : filterTargets(message))
+            postCopy(sender, filterTarget, message, data, length, "bfilterMsg");
+    } catch (const std::exception& error) {
+        reportException("pluginMsg", error);
+    }
+}
+
+SV_EXTERN_C SV_EXPORT void pluginMsg(uint32_t target, uint32_t message, const void* data,
+                                     int32_t length) {
+    pluginMsgFrom(sv::currentThreadId(), target, message, data, length);
+}
+
+SV_EXTERN_C SV_EXPORT void pluginMsgX(uint32_t target, uint32_t message) {
+    pluginMsg(target, message, nullptr, 0);
+}
+
+SV_EXTERN_C SV_EXPORT void pluginMsgFromX(uintptr_t sender, uint32_t target, uint32_t message) {
+    pluginMsgFrom(sender, target, message, nullptr, 0);
+}
+
+SV_EXTERN_C SV_EXPORT int32_t getMsgPrmN(const SvMessage* message, void* destination,
+                                         int32_t size) {
+    if (!message || !destination || size <= 0) return 0;
+    auto* out = static_cast<char*>(destination);
+    int32_t copied = 0;
+    if (message->lParam) {
+        const void* block = reinterpret_cast<const void*>(message->lParam);
+        copied = std::min(_mgetsize(block), size);
+        if (copied > 0) std::memcpy(out, block, static_cast<size_t>(copied));
+    }
+    std::memset(out + copied, 0, static_cast<size_t>(size - copied));
+    return copied;
+}
+
+SV_EXTERN_C SV_EXPORT void getMsgPrm(const SvMessage* message, void* destination) {
+    if (!message || !destination || !message->lParam) return;
+    const void* block = reinterpret_cast<const void*>(message->lParam);
+    int32_t size = _mgetsize(block);
+    if (size > 0) std::memcpy(destination, block, static_cast<size_t>(size));
+}
+
+SV_EXTERN_C SV_EXPORT void finishMsg(const SvMessage* message) {
+    if (message && message->lParam && carriesBlock(message->message))
+        _mfree(reinterpret_cast<void*>(message->lParam));
+}
+
+SV_EXTERN_C SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message) {
+    std::lock_guard lock(filterMutex);
+    filters.push_back({message, target});
+}
+
+SV_EXTERN_C SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message) {
+    std::lock_guard lock(filterMutex);
+    std::erase_if(filters, [&](const BroadcastFilter& filter) {
+        return filter.message == message && filter.target == target;
+    });
+}
