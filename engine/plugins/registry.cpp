@@ -250,12 +250,13 @@ SV_EXTERN_C SV_EXPORT int32_t fsControl(fsControlRec* record) {
         for (const auto& plugin : lists().plugins)
             if (plugin->fsControl) hooks.emplace_back(plugin->name, plugin->fsControl);
     }
-    for (auto& [name, hook] : hooks) {
+    for (const auto& entry : hooks) {
         if (record->operation != 2) std::memset(record->description, 0, sizeof record->description);
         int32_t result = SV_NOT_MINE;
         SvExceptionRecord fault{};
+        fsControlProc hook = entry.second;
         if (!sv::runGuarded([&] { result = hook(record); }, fault)) {
-            sv::debugLinef("%s: %s in fsControl", name.c_str(), describeException(fault).c_str());
+            sv::debugLinef("%s: %s in fsControl", entry.first.c_str(), describeException(fault).c_str());
             continue;
         }
         if (result != SV_NOT_MINE) return result;
