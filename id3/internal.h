@@ -1,0 +1,339 @@
+// What the tag library's files share and nobody outside sees. The library links
+// nothing of the system, so it keeps its own debug writer, allocator and text
+// conversion here.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "id3/id3.h"
+
+namespace sv::id3 {
+
+using Bytes = std::vector<uint8_t>;
+using ByteView = std::span<const uint8_t>;
+
+// ---- Debug output (debug_output.cpp) ---------------------------------------
+
+// One line on stderr, or to the sink a test installed.
+void debugLine(std::string_view line);
+using DebugSink = void (*)(std::string_view line);
+// Returns the sink it replaces; null restores stderr.
+DebugSink setDebugSinkForTesting(DebugSink sink);
+// "operation: class [message]" for an exception caught at the library's edge.
+void reportException(const char* operation, const std::exception* error) noexcept;
+
+// Runs the body of an exported function: nothing is thrown across the library's
+// boundary; an exception is reported and the call gives `fallback`.
+template <typename Result, typename Body>
+Result guarded(const char* operation, Result fallback, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        reportException(operation, &error);
+    } catch (...) {
+        reportException(operation, nullptr);
+    }
+    return fallback;
+}
+
+template <typename Body>
+void guarded(const char* operation, Body&& body) noexcept {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        reportException(operation, &error);
+    } catch (...) {
+        reportException(operation, nullptr);
+    }
+}
+
+// ---- Allocator (allocator.cpp) -----------------------------------------------
+
+inline constexpr size_t kBlockHeaderBytes = 24;
+inline constexpr size_t kPoolSlots = 128;
+inline constexpr size_t kPoolPayload = 104;
+
+// A zero-filled block with the 24-byte header before it; null (reported on the
+// debug output) when the heap refuses. Size 0 gives null.
+uint8_t* allocateBlock(size_t size, std::string_view tag) noexcept;
+void releaseBlock(uint8_t* block) noexcept;
+size_t blockSize(const uint8_t* block) noexcept;
+bool isPoolBlock(const uint8_t* block) noexcept;
+std::string_view blockTag(const uint8_t* block) noexcept;
+
+struct BlockDeleter {
+    void operator()(uint8_t* block) const noexcept { releaseBlock(block); }
+};
+using Block = std::unique_ptr<uint8_t[], BlockDeleter>;
+
+// A block holding a copy of the bytes; null when they are empty or the heap refuses.
+Block copyToBlock(ByteView bytes, std::string_view tag) noexcept;
+
+using HeapAllocFn = void* (*)(size_t size);
+// Returns the function it replaces; null restores malloc.
+HeapAllocFn setHeapAllocForTesting(HeapAllocFn alloc);
+
+// ---- Text (text_encoding.cpp) ------------------------------------------------
+
+bool isValidUtf8(std::string_view text);
+// Legacy 8-bit text: kept when it is valid UTF-8, else read as Windows-1252.
+std::string legacyToUtf8(ByteView bytes);
+// Windows-1252 bytes, or none when a character does not fit.
+std::optional<std::string> utf8ToWindows1252(std::string_view text);
+// Text for an 8-bit ID3v2 string: Windows-1252 without the bytes 0x80..0x9F,
+// which other readers take as ISO-8859-1 controls; none when it does not fit.
+std::optional<std::string> utf8ToLatin1(std::string_view text);
+// Text for an 8-bit ID3v2 string that has no Unicode form: utf8ToLatin1 when it
+// fits, else the UTF-8 itself.
+std::string utf8ToLegacy(std::string_view text);
+std::string utf16ToUtf8(ByteView bytes, bool bigEndian);
+Bytes utf8ToUtf16Le(std::string_view text);
+// The length of the longest prefix of at most maxBytes that ends on a character boundary.
+size_t utf8Prefix(std::string_view text, size_t maxBytes);
+// Copies text into out (capacity bytes, terminator included), cut on a character boundary.
+void copyToBuffer(char* out, size_t capacity, std::string_view text);
+std::string asciiLower(std::string_view text);
+std::string asciiUpper(std::string_view text);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+std::string_view trimSpacesAndControls(std::string_view text);
+inline std::string_view textOrEmpty(const char* text) {
+    return text ? text : std::string_view();
+}
+
+// ---- Genres (genres.cpp) -----------------------------------------------------
+
+const std::vector<std::string>& genreNames();
+
+// ---- User language (user_language.cpp) ----------------------------------------
+
+// Three lower-case letters of the user's language ("deu"); "eng" when unknown.
+std::string userLanguageCode();
+std::string languageCodeForLocale(const char* localeName);
+
+// ---- File access (file_access.cpp) --------------------------------------------
+
+class UniqueFd {
+  public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+UniqueFd openForReading(const std::string& path);
+UniqueFd openForUpdate(const std::string& path);
+std::optional<uint64_t> fileSize(int fd);
+// Reads up to out.size() bytes at offset; returns how many arrived.
+size_t readAt(int fd, std::span<uint8_t> out, uint64_t offset);
+// Every write of the library goes through these, and through the seam below.
+bool writeAll(int fd, ByteView bytes, uint64_t offset);
+bool writeZeros(int fd, uint64_t offset, uint64_t count);
+using WriteFn = ssize_t (*)(int fd, const void* bytes, size_t count, off_t offset);
+// Returns the function it replaces; null restores pwrite.
+WriteFn setWriteFnForTesting(WriteFn write);
+
+// Lifts a read-only file's write permission while it lives and restores the
+// mode it had.
+class WritableWhileOpen {
+  public:
+    explicit WritableWhileOpen(const std::string& path);
+    ~WritableWhileOpen();
+    WritableWhileOpen(const WritableWhileOpen&) = delete;
+    WritableWhileOpen& operator=(const WritableWhileOpen&) = delete;
+
+  private:
+    std::string path_;
+    std::optional<mode_t> restoreMode_;
+};
+
+// A temporary file beside `target` that replaces it on commit (fsync, rename)
+// and is removed when it is not committed. It takes the mode (and, where
+// allowed, the owner) of `original`, the status of the file it replaces.
+class ReplacementFile {
+  public:
+    ReplacementFile(const std::string& target, const struct stat& original);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    bool isOpen() const { return bool(fd_); }
+    int fd() const { return fd_.get(); }
+    bool commit();
+
+  private:
+    std::string target_;
+    std::string tempPath_;
+    UniqueFd fd_;
+};
+
+// ---- Frame definitions (frame_definitions.cpp) ----------------------------------
+
+struct FieldDef {
+    std::string kind;
+    std::string name;
+    int32_t size = 0;  // 0: the extent follows from the kind
+};
+
+struct DisplayEntry {
+    std::string id;
+    std::string name;
+    bool groupEnd = false;
+};
+
+}  // namespace sv::id3
+
+namespace sv {
+
+// One definition line: the identifiers it serves and their fields.
+struct TFrameType {
+    std::string identifiers;
+    std::vector<id3::FieldDef> fields;
+};
+
+}  // namespace sv
+
+namespace sv::id3 {
+
+struct FrameDefinitions {
+    std::vector<TFrameType> types;
+    std::vector<DisplayEntry> display;
+    std::unordered_map<std::string, size_t> typeById;     // first line wins
+    std::unordered_map<std::string, size_t> displayById;  // first entry wins
+};
+
+FrameDefinitions parseFrameDefinitions(std::string_view text);
+// The library's own definitions, parsed once.
+const FrameDefinitions& frameDefinitions();
+const TFrameType* findFrameType(std::string_view lowerId);
+const DisplayEntry* findDisplayEntry(std::string_view lowerId);
+
+}  // namespace sv::id3
+
+namespace sv {
+
+// One frame. `data` comes from the library's allocator; a frame without a type
+// or an opaque one keeps its bytes but offers no fields.
+struct TID3v2Frame {
+    const TFrameType* type = nullptr;
+    id3::Block data;
+    int32_t dataLength = 0;
+    std::string id;  // four characters, lower-case
+    bool opaque = false;
+    bool compressed = false;
+    bool encrypted = false;
+    bool grouped = false;
+    uint32_t decompressedSize = 0;
+    uint8_t encryptionMethod = 0;
+    uint8_t groupId = 0;
+
+    id3::ByteView bytes() const { return {data.get(), static_cast<size_t>(dataLength)}; }
+};
+
+struct TID3v2 {
+    std::vector<std::unique_ptr<TID3v2Frame>> frames;
+};
+
+}  // namespace sv
+
+namespace sv::id3 {
+
+// ---- Frames (id3v2_frame.cpp) -------------------------------------------------
+
+// Frame data may not grow beyond what a tag can hold.
+inline constexpr size_t kMaxFrameData = 0x0FFFFFFF;
+
+bool isValidFrameId(std::string_view id);
+// A frame with the identifier lower-cased and its type looked up; no data.
+std::unique_ptr<TID3v2Frame> makeFrame(std::string_view id);
+// The default data of a new frame of the type.
+Bytes newFrameData(const TFrameType& type);
+// Replaces the frame's data; false (frame unchanged) when the allocator refuses.
+bool setFrameData(TID3v2Frame& frame, ByteView bytes);
+
+// ---- Fields (frame_fields.cpp) -------------------------------------------------
+
+struct FieldSpan {
+    const FieldDef* def = nullptr;
+    size_t offset = 0;
+    size_t extent = 0;  // never past the end of the data
+};
+
+bool isFixedSize(const FieldDef& def);
+bool isMultiString(const FieldDef& def);
+// Strings whose form follows the frame's encoding byte.
+bool followsEncoding(const FieldDef& def);
+// The frame's encoding byte; 0 when it has none.
+uint8_t frameEncoding(const TID3v2Frame& frame);
+// Every field of an accessible frame, in order, each clamped to the data.
+std::vector<FieldSpan> splitFields(const TID3v2Frame& frame);
+std::optional<FieldSpan> locateField(const TID3v2Frame& frame, std::string_view name);
+// Replaces the field's bytes (a fixed-size field takes at most its extent).
+bool replaceFieldBytes(TID3v2Frame& frame, const FieldSpan& field, ByteView bytes);
+int32_t readIntField(const TID3v2Frame& frame, const FieldSpan& field);
+void writeIntField(TID3v2Frame& frame, const FieldSpan& field, int32_t value);
+
+// ---- Field text (frame_text.cpp) ------------------------------------------------
+
+std::string readFieldText(const TID3v2Frame& frame, const FieldSpan& field);
+void writeFieldText(TID3v2Frame& frame, std::string_view name, std::string_view text);
+
+// ---- Tag files (tag_file_reader.cpp, tag_file_writer.cpp) --------------------------
+
+inline constexpr size_t kTagHeaderBytes = 10;
+inline constexpr size_t kFrameHeaderBytes = 10;
+inline constexpr uint8_t kFlagUnsynchronised = 0x80;
+inline constexpr uint8_t kFlagExtendedHeader = 0x40;
+inline constexpr uint32_t kMaxSynchsafe = 0x0FFFFFFF;
+
+struct TagHeader {
+    uint8_t major = 0;
+    uint8_t flags = 0;
+    uint32_t size = 0;  // without the header
+};
+
+// The header of a tag when the bytes are one ("ID3", sane synchsafe size).
+std::optional<TagHeader> parseTagHeader(ByteView bytes);
+Bytes removeUnsynchronisation(ByteView body);
+Bytes addUnsynchronisation(ByteView body);
+// Appends the frames of one tag body as read from a file (flags of its header).
+void appendFramesFromBody(TID3v2& tag, ByteView body, uint8_t flags);
+int32_t loadTagFile(TID3v2& tag, const std::string& path);
+
+// The unsynchronised body for saving; empty for a tag without frames.
+Bytes buildTagBody(const TID3v2& tag);
+// Writes a body into the file: 0, 3 or 4 (in use).
+int32_t writeBodyToFile(const std::string& path, ByteView body, id3v2ProgressProc progress);
+int32_t saveTag(const TID3v2& tag, const std::string& path, id3v2ProgressProc progress);
+
+// ---- Deferred writes (deferred_writes.cpp) ----------------------------------------
+
+void deferWrite(const std::string& path, Bytes body);
+std::shared_ptr<const Bytes> deferredBody(const std::string& path);
+void forgetDeferredWrite(const std::string& path);
+int32_t runDeferredBatch(id3v2ProgressProc progress);
+size_t deferredCount();
+void clearDeferredWritesForTesting();
+
+}  // namespace sv::id3
