@@ -43,6 +43,7 @@
 
 #include "engine/engine.h"
 #include "engine/internal.h"
+#include "engine/runtime/heap_cells.h"
 #include "engine/runtime/pointer_set.h"
 #include "platform/debug_output.h"
 #include "platform/fault_guard.h"
@@ -189,13 +190,20 @@ struct alignas(64) Counter {
 constinit std::array<Counter, SV_MEM_STAT_COUNT> counters{};
 
 void add(Stat stat, int64_t amount) {
-    // Modular: a negative amount subtracts.
-    counters[stat].fetch_add(static_cast<uint32_t>(amount), std::memory_order_relaxed);
+    // Modular: a negative amount subtracts. Nothing to add touches nothing,
+    // so a thread that only frees never writes the allocation counters.
+    if (amount != 0) counters[stat].fetch_add(static_cast<uint32_t>(amount), std::memory_order_relaxed);
 }
 
-void changeInUse(Stat inUse, Stat peak, int64_t amount) {
-    const auto delta = static_cast<uint32_t>(amount);
-    const uint32_t now = counters[inUse].fetch_add(delta, std::memory_order_relaxed) + delta;
+// The in-use figures are derived (allocated - freed) rather than kept: the
+// thread that allocates a message block and the one that frees it then each
+// write only their own counter.
+uint32_t inUse(Stat allocated, Stat freed) {
+    return counters[allocated].load(std::memory_order_relaxed) -
+           counters[freed].load(std::memory_order_relaxed);
+}
+
+void raisePeak(Stat peak, uint32_t now) {
     uint32_t seen = counters[peak].load(std::memory_order_relaxed);
     while (now > seen &&
            !counters[peak].compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
@@ -205,18 +213,18 @@ void changeInUse(Stat inUse, Stat peak, int64_t amount) {
 void countHeapResize(int32_t oldSize, int32_t newSize) {
     add(kHeapAllocated, newSize);
     add(kHeapFreed, oldSize);
-    changeInUse(kHeapInUse, kHeapPeak, int64_t{newSize} - oldSize);
+    if (newSize > oldSize) raisePeak(kHeapPeak, inUse(kHeapAllocated, kHeapFreed));
 }
 
 void countPoolResize(int32_t oldSize, int32_t newSize) {
     add(kPoolAllocated, newSize);
     add(kPoolFreed, oldSize);
-    changeInUse(kPoolInUse, kPoolPeak, int64_t{newSize} - oldSize);
+    if (newSize > oldSize) raisePeak(kPoolPeak, inUse(kPoolAllocated, kPoolFreed));
 }
 
 void countPoolBlocks(int32_t change) {
     add(change > 0 ? kPoolBlocksAllocated : kPoolBlocksFreed, 1);
-    changeInUse(kPoolBlocksInUse, kPoolBlocksPeak, change);
+    if (change > 0) raisePeak(kPoolBlocksPeak, inUse(kPoolBlocksAllocated, kPoolBlocksFreed));
 }
 
 // ---- The small-block pool --------------------------------------------------
@@ -320,6 +328,11 @@ std::byte* allocationOf(void* block) {
     return static_cast<std::byte*>(block) - kHeapLead;
 }
 
+// Small heap blocks live in heap cells (recognised by address, no lock);
+// larger ones, and small ones when their cells run out, in the C heap.
+uintptr_t cellOf(const void* block) { return reinterpret_cast<uintptr_t>(block) - kHeapLead; }
+bool inHeapCells(const void* block) { return engine::HeapCells::instance().owns(cellOf(block)); }
+
 void rememberHeapBlock(void* block) {
     HeapShard& heap = heapRegistry().shardOf(block);
     try {
@@ -338,6 +351,10 @@ bool forgetHeapBlock(const void* block) {
 }
 
 std::optional<int32_t> heapBlockSize(void* block) {
+    if (inHeapCells(block)) {
+        if (!engine::HeapCells::instance().isUsed(cellOf(block))) return std::nullopt;
+        return headerOf(block).size;
+    }
     HeapShard& heap = heapRegistry().shardOf(block);
     std::lock_guard lock(heap.mutex);
     if (!heap.live.contains(block)) return std::nullopt;
@@ -345,13 +362,16 @@ std::optional<int32_t> heapBlockSize(void* block) {
 }
 
 void* allocateHeapBlock(int32_t size, std::string_view tag) {
-    auto* allocation = static_cast<std::byte*>(std::calloc(size_t(size) + kHeapLead, 1));
-    if (!allocation) allocError("HeapAlloc", nullptr, int64_t{size} + kHeapLead, errno);
+    const size_t bytes = size_t(size) + kHeapLead;
+    auto* allocation = static_cast<std::byte*>(engine::HeapCells::instance().take(bytes, bytes));
+    if (!allocation) {
+        allocation = static_cast<std::byte*>(std::calloc(bytes, 1));
+        if (!allocation) allocError("HeapAlloc", nullptr, int64_t{size} + kHeapLead, errno);
+        rememberHeapBlock(allocation + kHeapLead);
+    }
     void* block = allocation + kHeapLead;
     writeHeader(block, tag, kHeapSlot, size);
-    rememberHeapBlock(block);
-    add(kHeapAllocated, size);
-    changeInUse(kHeapInUse, kHeapPeak, size);
+    countHeapResize(0, size);
     return block;
 }
 
@@ -375,6 +395,13 @@ void release(void* block, const char* operation) {
         if (!size) return reportInvalidPointer(operation, block);
         countPoolResize(*size, 0);
         countPoolBlocks(-1);
+        return;
+    }
+    if (inHeapCells(block)) {
+        // The header is ours to read whatever the pointer: the range is ours.
+        const int32_t size = headerOf(block).size;
+        if (!engine::HeapCells::instance().give(cellOf(block))) return reportInvalidPointer(operation, block);
+        countHeapResize(size, 0);
         return;
     }
     if (!forgetHeapBlock(block)) return reportInvalidPointer(operation, block);
@@ -429,8 +456,24 @@ void* resizePoolBlock(void* block, int32_t size, std::string_view tag) {
     return moved;
 }
 
+// A block in a heap cell moves to a block of the new size, keeping its
+// contents and tag; it stays on the heap.
+void* resizeCellBlock(void* block, int32_t size, std::string_view tag) {
+    if (!engine::HeapCells::instance().isUsed(cellOf(block))) {
+        reportInvalidPointer("mrealloc", block);
+        return nullptr;
+    }
+    const BlockHeader& old = headerOf(block);
+    const std::string_view oldTag(old.tag, strnlen(old.tag, kTagBytes));
+    void* moved = allocateHeapBlock(size, tag.empty() ? oldTag : tag);
+    std::memcpy(moved, block, size_t(std::min(size, old.size)));
+    release(block, "mrealloc");
+    return moved;
+}
+
 // A heap block stays on the heap whatever its new size.
 void* resizeHeapBlock(void* block, int32_t size, std::string_view tag) {
+    if (inHeapCells(block)) return resizeCellBlock(block, size, tag);
     if (!forgetHeapBlock(block)) {
         reportInvalidPointer("mrealloc", block);
         return nullptr;
@@ -564,6 +607,10 @@ SV_EXPORT const int32_t* debugGetMallocStat(void) {
     thread_local std::array<int32_t, SV_MEM_STAT_COUNT> snapshot{};
     for (size_t i = 0; i < snapshot.size(); ++i)
         snapshot[i] = static_cast<int32_t>(sv::counters[i].load(std::memory_order_relaxed));
+    snapshot[sv::kHeapInUse] = static_cast<int32_t>(sv::inUse(sv::kHeapAllocated, sv::kHeapFreed));
+    snapshot[sv::kPoolInUse] = static_cast<int32_t>(sv::inUse(sv::kPoolAllocated, sv::kPoolFreed));
+    snapshot[sv::kPoolBlocksInUse] =
+        static_cast<int32_t>(sv::inUse(sv::kPoolBlocksAllocated, sv::kPoolBlocksFreed));
     return snapshot.data();
 }
 
