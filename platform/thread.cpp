@@ -43,20 +43,27 @@ Thread::Thread(std::function<void()> body) : state_(std::make_shared<State>()) {
 Thread::Thread(Thread&&) noexcept = default;
 Thread& Thread::operator=(Thread&& other) noexcept {
     if (this != &other) {
-        this->~Thread();
+        letGo();
         state_ = std::move(other.state_);
     }
     return *this;
 }
 
-Thread::~Thread() {
+Thread::~Thread() { letGo(); }
+
+// A thread that has ended is joined; one still running goes on by itself.
+void Thread::letGo() noexcept {
     if (!state_) return;
-    std::lock_guard lock(state_->joinMutex);
-    if (!state_->thread.joinable()) return;
-    if (state_->finished.isSet())
-        state_->thread.join();
-    else
-        state_->thread.detach();
+    {
+        std::lock_guard lock(state_->joinMutex);
+        if (state_->thread.joinable()) {
+            if (state_->finished.isSet())
+                state_->thread.join();
+            else
+                state_->thread.detach();
+        }
+    }
+    state_.reset();
 }
 
 TargetId Thread::id() const { return state_ ? state_->queue->id : 0; }

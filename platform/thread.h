@@ -42,6 +42,8 @@ public:
     struct State;
 
 private:
+    void letGo() noexcept;
+
     std::shared_ptr<State> state_;
 };
 

@@ -69,3 +69,20 @@ TEST(Thread, PrioritiesAreRememberedAndApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Thread, MovingAssignsOwnership) {
+    sv::Event release;
+    sv::Thread first([release] { release.wait(); });
+    sv::Thread second([] {});
+    sv::TargetId firstId = first.id();
+    second = std::move(first);  // lets the ended thread go, takes the running one
+    EXPECT_EQ(second.id(), firstId);
+    EXPECT_EQ(first.id(), 0u);
+    EXPECT_TRUE(second.running());
+    release.set();
+    EXPECT_TRUE(second.join(std::chrono::seconds(5)));
+}
+
+}  // namespace
