@@ -7,8 +7,12 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev            # fuzz targets (libFuzzer)
-  eyed3                            # independent tag tool the tag tests compare with
+  eyed3 python3-mutagen            # independent tag tools the tag tests compare with
   libtag1-dev                      # reference library of the tag-reading benchmark
+  libsdl2-dev libfftw3-dev         # sound output and spectrum energy (svdsp)
+  sox                              # reference of the equaliser benchmark
+  libmpg123-dev libsndfile1-dev libsoxr-dev   # the decoders
+  mpg123 lame flac vorbis-tools    # reference decoders and fixture encoders of the decoder tests
 )
 
 missing=()

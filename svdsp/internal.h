@@ -1,0 +1,302 @@
+// What the files of svdsp share: the output format, PCM conversion, fades,
+// streams and their handshake, the equaliser, the limiter, the visualisation
+// feed and the output object that ties them to a sink and the output thread.
+// Nothing here is exported; tests reach it through the object library.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/thread.h"
+#include "svdsp/svdsp.h"
+
+namespace sv::dsp {
+
+class Sink;
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxStreams = 8;
+
+// ---- Format and PCM (sample_format.cpp) --------------------------------------
+
+struct Format {
+    int rate = 44100;
+    int channels = 2;
+    int bits = 16;
+    int frameBytes() const { return channels * bits / 8; }
+    bool operator==(const Format&) const = default;
+};
+
+bool isValidRate(int rate);
+bool isValidChannels(int channels);
+bool isValidBits(int bits);
+
+// Appends whole frames of `pcm` (in `from`) to `out` as samples in -1 ... 1
+// with `outChannels` channels; a partial last frame is ignored.
+void decodePcm(std::span<const std::byte> pcm, Format from, int outChannels,
+               std::vector<double>& out);
+// Samples rounded to `bits`-bit PCM and clamped (8 bits unsigned, others
+// signed little-endian); appended to `out`.
+void encodePcm(std::span<const double> samples, int bits, std::vector<std::byte>& out);
+int16_t toInt16(double sample);
+
+// ---- Rate conversion (resampler.cpp) -----------------------------------------
+
+// Linear interpolation for the rare stream whose data is not at the output
+// rate (decoders convert properly; this keeps a mismatch audible at the right
+// pitch rather than wrong).
+class RateConverter {
+  public:
+    void reset();
+    // Converts frames of `in` at `fromRate` to `toRate`, appending to `out`.
+    void convert(std::span<const double> in, int channels, int fromRate, int toRate,
+                 std::vector<double>& out);
+
+  private:
+    std::vector<double> last_;  // the previous input frame
+    double position_ = 0;       // next output position, in input frames after last_
+};
+
+// ---- Fades (fade.cpp) -----------------------------------------------------------
+
+// The four fade modes: 0 linear, 1 exponential, 2 linear without fade-in,
+// 3 exponential without fade-in.
+bool isExponentialFade(int mode);
+bool fadesIn(int mode);
+// Gain 0 ... 1 at position x in 0 ... 1 of a fade-in of the given kind.
+double fadeShape(bool exponential, double x);
+int64_t fadeFrames(int milliseconds, int rate);
+
+class Envelope {
+  public:
+    void fadeIn(int64_t frames, int mode);
+    void fadeOut(int64_t frames, int mode);
+    // The gain for the next frame; advances by one frame.
+    double next();
+    bool finished() const { return phase_ == Phase::Done; }
+
+  private:
+    enum class Phase { Steady, In, Out, Done };
+    double current() const;
+    Phase phase_ = Phase::Steady;
+    bool exponential_ = false;
+    int64_t length_ = 0;
+    int64_t position_ = 0;
+    double start_ = 1.0;  // the level a fade-out starts from
+};
+
+// ---- Streams (stream.cpp) -------------------------------------------------------
+
+// One stream: its record, its two events, its buffered audio (output format,
+// as samples) and its fade. Every member is used under the output's mutex.
+class Stream {
+  public:
+    Stream(Format output, int periodFrames);
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    outStreamRec* record() { return &record_; }
+    const Event& readyEvent() const { return ready_; }
+
+    // Decoder side.
+    void clear();
+    void fadeIn(int milliseconds, int mode);
+    void fadeOut(int milliseconds, int mode);
+
+    // Output side.
+    void setFormat(Format output, int periodFrames);
+    // Takes a waiting answer and asks for more when there is room.
+    void service();
+    bool started() const { return started_; }
+    bool requestOutstanding() const { return outstanding_; }
+    // Started, still delivering, and holding fewer than `frames` frames.
+    bool starved(size_t frames) const;
+    size_t bufferedFrames() const;
+    // Adds up to `frames` frames, faded, to `bus`; returns the frames added.
+    size_t mixInto(std::span<double> bus, size_t frames);
+
+  private:
+    void takeAnswer();
+    // Drops an answer the decoder thread has given but the output thread not
+    // taken; an answer still to come is kept (it comes after this call).
+    void dropAnswerGiven();
+    void request(int32_t bytes);
+    void finish();
+    void countPlayed(size_t frames);
+
+    Format output_;
+    int periodFrames_;
+    size_t targetFrames_;
+    std::vector<std::byte> buffer_;
+    outStreamRec record_{};
+    Event request_{Event::Reset::Auto};
+    Event ready_{Event::Reset::Manual};
+    std::vector<double> queued_;  // interleaved samples at the output format
+    size_t readPos_ = 0;          // first unread sample of queued_
+    std::vector<double> scratch_;
+    RateConverter converter_;
+    int sourceRate_ = 0;
+    double playedFraction_ = 0;  // source frames played, not yet counted
+    Envelope envelope_;
+    int32_t asked_ = 0;
+    bool started_ = false;        // faded in and not yet played out
+    bool ended_ = false;          // a 0-byte answer came: ask for nothing more
+    bool outstanding_ = false;    // a request waits for its answer
+    bool notifyPending_ = false;  // played out: one more request is owed
+};
+
+// ---- Equaliser (equalizer.cpp) ---------------------------------------------------
+
+extern const std::array<double, SV_EQ_BANDS> kBandCentres;
+
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+};
+
+struct EqDesign {
+    bool bypass = true;  // nothing to apply: the samples pass unchanged
+    double preamp = 1.0;
+    std::vector<Biquad> sections;  // only the bands that change anything
+};
+
+dspDataRec defaultEqualizer(int filterSize);
+EqDesign designEqualizer(const dspDataRec& data, int rate);
+// Linear magnitude of the design at `frequency` Hz.
+double eqResponse(const EqDesign& design, double frequency, int rate);
+
+// The filter state of the output thread.
+class EqProcessor {
+  public:
+    void setDesign(EqDesign design, int channels);
+    void process(std::span<double> samples);
+
+  private:
+    EqDesign design_;
+    int channels_ = 0;
+    std::vector<std::array<double, 2>> state_;  // per section and channel
+};
+
+// The settings the front end hands over, with a generation the output thread
+// compares to notice changes.
+class EqSettings {
+  public:
+    void set(const dspDataRec& data);
+    dspDataRec get() const;
+    uint64_t generation() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::optional<dspDataRec> data_;
+    uint64_t generation_ = 1;
+};
+
+EqSettings& equalizerSettings();
+
+// ---- Limiter (limiter.cpp) ---------------------------------------------------------
+
+// Keeps the mix within full scale: the gain drops at once to what a peak
+// needs and recovers over 50 ms; below full scale samples pass bit-exact.
+class Limiter {
+  public:
+    void setRate(int rate);
+    void process(std::span<double> samples, int channels);
+
+  private:
+    double gain_ = 1.0;
+    double recovery_ = 0.0;
+};
+
+// ---- Visualisation feed (vis_feed.cpp) ------------------------------------------------
+
+// Keeps the last frames played and hands them to the hook of outSetVisProc.
+class VisFeed {
+  public:
+    void configure(Format format, int frameSamples);
+    void push(std::span<const double> samples);
+    void pushSilence();
+
+  private:
+    void deliver();
+    Format format_;
+    size_t frameSamples_ = 512;
+    std::vector<int16_t> history_;
+};
+
+void setVisProc(outVisProc proc, void* visData);
+// Makes the hook's storage exist, so that it outlives the output at exit.
+void prepareVisHook();
+
+// ---- Spectrum (spectrum.cpp) ----------------------------------------------------------
+
+void spectrumEnergy(int32_t n, int32_t* pairs);
+
+// ---- The output (output_core.cpp, output_thread.cpp) ----------------------------------
+
+outParamsRec defaultParams();
+// Frames mixed at a time: about 23 ms.
+size_t periodFrames(int rate);
+
+class Output {
+  public:
+    static Output& instance();
+    ~Output();
+
+    int32_t init();
+    void free();
+    outParamsRec params();
+    void setParams(const outParamsRec& params);
+
+    int32_t newStream(outStreamRec** record);
+    void clear(int32_t id);
+    void fadeIn(int32_t id, int32_t milliseconds, int32_t mode);
+    void fadeOut(int32_t id, int32_t milliseconds, int32_t mode);
+    void closeStream(int32_t id);
+
+    // Tests: a sink named like SVDSP_SINK ("null", "wav:PATH,fast", ...)
+    // instead of the environment's; nullopt returns to it. Takes effect at
+    // the next opening.
+    void setSinkOverride(std::optional<std::string> sinkName);
+    // Tests: while held the output thread mixes nothing, so that several
+    // calls take effect at the same frame.
+    void holdMixing(bool hold);
+
+  private:
+    Output() = default;
+    bool openLocked();
+    void shutdown();
+    Stream* findLocked(int32_t id);
+    void run(Sink& sink, Format format);
+
+    struct Decision;
+    Decision decideLocked(Sink& sink, size_t period, int rate);
+    size_t mixLocked(std::span<double> bus, size_t period, bool paced);
+
+    std::mutex lifecycle_;  // init, free and reopening, one at a time (taken first)
+    std::mutex mutex_;      // everything below
+    outParamsRec params_ = defaultParams();
+    std::array<std::shared_ptr<Stream>, kMaxStreams> streams_;
+    std::unique_ptr<Sink> sink_;
+    // Emplaced and reset, never move-assigned: Thread's move assignment
+    // releases its old state twice (platform/thread.cpp).
+    std::optional<Thread> thread_;
+    bool open_ = false;
+    bool stopping_ = false;
+    bool held_ = false;
+    bool idle_ = true;
+    std::optional<Clock::time_point> starvedSince_;
+    std::optional<std::string> sinkOverride_;
+    Event wake_{Event::Reset::Auto};
+};
+
+}  // namespace sv::dsp

@@ -1,0 +1,126 @@
+// The exported table of svdsp: each function hands over to the output, the
+// equaliser settings or the spectrum, and nothing is thrown across the
+// boundary: a failure is written to the debug output and answered with the
+// function's failure value.
+#include <exception>
+
+#include "platform/debug_output.h"
+#include "platform/text.h"
+#include "svdsp/internal.h"
+#include "svdsp/sink.h"
+
+namespace {
+
+using sv::dsp::Output;
+
+template <typename Result, typename Body>
+Result guarded(const char* name, Result failure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        sv::debugLinef("svdsp: %s: %s", name, e.what());
+    } catch (...) {
+        sv::debugLinef("svdsp: %s failed", name);
+    }
+    return failure;
+}
+
+template <typename Body>
+void guardedVoid(const char* name, Body&& body) noexcept {
+    guarded(name, 0, [&] {
+        body();
+        return 0;
+    });
+}
+
+}  // namespace
+
+SV_EXTERN_C SV_EXPORT int32_t outInit(void) {
+    return guarded("outInit", -1, [] { return Output::instance().init(); });
+}
+
+SV_EXTERN_C SV_EXPORT void outGetParams(outParamsRec* params) {
+    guardedVoid("outGetParams", [&] {
+        if (params) *params = Output::instance().params();
+    });
+}
+
+SV_EXTERN_C SV_EXPORT void outSetParams(const outParamsRec* params) {
+    guardedVoid("outSetParams", [&] {
+        if (params) Output::instance().setParams(*params);
+    });
+}
+
+SV_EXTERN_C SV_EXPORT int32_t outNewStream(outStreamRec** record) {
+    return guarded("outNewStream", -1, [&] { return Output::instance().newStream(record); });
+}
+
+SV_EXTERN_C SV_EXPORT void outClear(int32_t stream) {
+    guardedVoid("outClear", [&] { Output::instance().clear(stream); });
+}
+
+SV_EXTERN_C SV_EXPORT void outFadeIn(int32_t stream, int32_t milliseconds, int32_t mode) {
+    guardedVoid("outFadeIn", [&] { Output::instance().fadeIn(stream, milliseconds, mode); });
+}
+
+SV_EXTERN_C SV_EXPORT void outFadeOut(int32_t stream, int32_t milliseconds, int32_t mode) {
+    guardedVoid("outFadeOut", [&] { Output::instance().fadeOut(stream, milliseconds, mode); });
+}
+
+SV_EXTERN_C SV_EXPORT void outCloseStream(int32_t stream) {
+    guardedVoid("outCloseStream", [&] { Output::instance().closeStream(stream); });
+}
+
+SV_EXTERN_C SV_EXPORT void outFree(void) {
+    guardedVoid("outFree", [] { Output::instance().free(); });
+}
+
+SV_EXTERN_C SV_EXPORT void outSetEqualizer(const dspDataRec* data) {
+    guardedVoid("outSetEqualizer", [&] {
+        if (data) sv::dsp::equalizerSettings().set(*data);
+    });
+}
+
+SV_EXTERN_C SV_EXPORT void outGetEqualizer(dspDataRec* data) {
+    guardedVoid("outGetEqualizer", [&] {
+        if (data) *data = sv::dsp::equalizerSettings().get();
+    });
+}
+
+SV_EXTERN_C SV_EXPORT int32_t outGetFilter(float* gains, int32_t count) {
+    return guarded("outGetFilter", 0, [&] {
+        if (!gains || count <= 0) return 0;
+        const outParamsRec params = Output::instance().params();
+        const int32_t half = params.filterSize / 2;
+        const int32_t bins = std::min(count, half);
+        const sv::dsp::EqDesign design =
+            sv::dsp::designEqualizer(sv::dsp::equalizerSettings().get(), params.sampleRate);
+        for (int32_t k = 0; k < bins; ++k)
+            gains[k] = static_cast<float>(
+                sv::dsp::eqResponse(design, k * 22050.0 / half, params.sampleRate));
+        return bins;
+    });
+}
+
+SV_EXTERN_C SV_EXPORT void IntFFTEnergy(int32_t n, int32_t* pairs) {
+    guardedVoid("IntFFTEnergy", [&] { sv::dsp::spectrumEnergy(n, pairs); });
+}
+
+SV_EXTERN_C SV_EXPORT int32_t outGetDeviceCount(void) {
+    return guarded("outGetDeviceCount", 0,
+                   [] { return static_cast<int32_t>(sv::dsp::sdlDeviceNames().size()); });
+}
+
+SV_EXTERN_C SV_EXPORT int32_t outGetDeviceName(int32_t index, char* buffer, int32_t size) {
+    return guarded("outGetDeviceName", -1, [&] {
+        const std::vector<std::string> names = sv::dsp::sdlDeviceNames();
+        if (!buffer || size <= 0 || index < 0 || static_cast<size_t>(index) >= names.size())
+            return -1;
+        sv::copyToBuffer(buffer, static_cast<size_t>(size), names[static_cast<size_t>(index)]);
+        return 0;
+    });
+}
+
+SV_EXTERN_C SV_EXPORT void outSetVisProc(outVisProc proc, void* visData) {
+    guardedVoid("outSetVisProc", [&] { sv::dsp::setVisProc(proc, visData); });
+}

@@ -1,0 +1,124 @@
+// The device sink on SDL2 audio (PipeWire, PulseAudio or ALSA, whichever SDL
+// finds). The output thread pushes each mixed block with SDL_QueueAudio: the
+// mixing, the equaliser and the handshake then run on our own thread at the
+// priority of parameter 8, with the same pacing as the other sinks, and SDL's
+// callback thread never waits on our lock. The device takes 32-bit floats at
+// the output rate and channel count; SDL converts to what the hardware wants.
+// Device numbers index the device names sorted, so that they stay the same
+// from run to run whatever order the backend lists them in.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/debug_output.h"
+
+#include "svdsp/sink.h"
+
+namespace sv::dsp {
+
+namespace {
+
+// SDL's audio subsystem, held while a device is open or listed (SDL counts
+// the holders, so the sampler can share it).
+class SdlAudio {
+  public:
+    SdlAudio() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+    ~SdlAudio() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_;
+};
+
+std::vector<std::string> listedNames() {
+    std::vector<std::string> names;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SdlSink final : public Sink {
+  public:
+    SdlSink(std::unique_ptr<SdlAudio> audio, SDL_AudioDeviceID device, int channels,
+            size_t latencyFrames)
+        : audio_(std::move(audio)),
+          device_(device),
+          frameBytes_(static_cast<size_t>(channels) * sizeof(float)),
+          latency_(latencyFrames) {
+        SDL_PauseAudioDevice(device_, 0);
+    }
+    ~SdlSink() override { SDL_CloseAudioDevice(device_); }
+
+    size_t bufferedFrames() override { return SDL_GetQueuedAudioSize(device_) / frameBytes_; }
+    size_t writableFrames() override {
+        // A device that went away drains nothing: play on into the void, so
+        // that streams still end and decoders hear of it.
+        if (lost()) return latency_;
+        const size_t queued = bufferedFrames();
+        return queued >= latency_ ? 0 : latency_ - queued;
+    }
+    void write(std::span<const double> samples) override {
+        if (lost()) return;
+        floats_.assign(samples.begin(), samples.end());
+        SDL_QueueAudio(device_, floats_.data(),
+                       static_cast<Uint32>(floats_.size() * sizeof(float)));
+    }
+    int32_t handle() const override { return static_cast<int32_t>(device_); }
+
+  private:
+    bool lost() {
+        if (!lost_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+            lost_ = true;
+            sv::debugLine("svdsp: the sound device was lost; the output goes on silently");
+        }
+        return lost_;
+    }
+
+    std::unique_ptr<SdlAudio> audio_;
+    SDL_AudioDeviceID device_;
+    size_t frameBytes_;
+    size_t latency_;
+    std::vector<float> floats_;
+    bool lost_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> sdlDeviceNames() {
+    SdlAudio audio;
+    if (!audio.ok()) return {};
+    return listedNames();
+}
+
+std::unique_ptr<Sink> makeSdlSink(Format format, int device, size_t latencyFrames,
+                                  std::string* error) {
+    auto audio = std::make_unique<SdlAudio>();
+    if (!audio->ok()) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    const std::vector<std::string> names = listedNames();
+    const char* name = device >= 0 && static_cast<size_t>(device) < names.size()
+                           ? names[static_cast<size_t>(device)].c_str()
+                           : nullptr;  // the default device, also for a number gone stale
+    SDL_AudioSpec want{};
+    want.freq = format.rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = static_cast<Uint8>(format.channels);
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+    if (id == 0) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<SdlSink>(std::move(audio), id, format.channels, latencyFrames);
+}
+
+}  // namespace sv::dsp

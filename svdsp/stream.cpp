@@ -1,0 +1,188 @@
+// A stream and its pull handshake. The output thread asks (bytes wanted, then
+// dataRequest) and takes the answer once dataReady is set; one request at a
+// time, so the decoder owns the buffer from request to answer and the output
+// thread owns it otherwise. dataReady is manual-reset and is reset only under
+// the output's mutex, where outClear can tell an answer given before the
+// clear (stale, dropped) from one still to come (fresh, kept).
+// Rules kept: a 0-byte answer ends the data; once the rest is played, or a
+// fade-out has ended, playedOut is set and one more request is raised, so the
+// decoder thread notices the end even though it only looks when asked.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "svdsp/internal.h"
+
+namespace sv::dsp {
+
+namespace {
+
+// The buffer never moves: a decoder may be writing into it while the output
+// is reopened with another format. Requests are cut to fit.
+constexpr size_t kBufferBytes = 256 * 1024;
+constexpr size_t kPeriodsQueued = 8;
+
+void storeShared(int32_t& field, int32_t value) {
+    std::atomic_ref<int32_t>(field).store(value, std::memory_order_release);
+}
+
+}  // namespace
+
+Stream::Stream(Format output, int periodFrames) : buffer_(kBufferBytes) {
+    record_.dataRequest = &request_;
+    record_.dataReady = &ready_;
+    record_.buffer = buffer_.data();
+    setFormat(output, periodFrames);
+}
+
+void Stream::setFormat(Format output, int periodFrames) {
+    output_ = output;
+    periodFrames_ = periodFrames;
+    targetFrames_ = kPeriodsQueued * static_cast<size_t>(periodFrames);
+    queued_.clear();
+    readPos_ = 0;
+    converter_.reset();
+    record_.sampleRate = output.rate;
+    record_.channels = output.channels;
+    record_.bits = output.bits;
+}
+
+size_t Stream::bufferedFrames() const {
+    return (queued_.size() - readPos_) / static_cast<size_t>(output_.channels);
+}
+
+bool Stream::starved(size_t frames) const {
+    return started_ && !ended_ && bufferedFrames() < frames;
+}
+
+void Stream::request(int32_t bytes) {
+    record_.bytes = bytes;
+    asked_ = bytes;
+    outstanding_ = true;
+    request_.set();
+}
+
+void Stream::service() {
+    if (outstanding_ && ready_.isSet()) takeAnswer();
+    if (outstanding_) return;
+    const auto frameBytes = static_cast<size_t>(output_.frameBytes());
+    if (notifyPending_) {
+        notifyPending_ = false;
+        request(
+            static_cast<int32_t>(std::min(buffer_.size() / frameBytes, size_t{1024}) * frameBytes));
+        return;
+    }
+    if (!started_ || ended_) return;
+    const size_t have = bufferedFrames();
+    if (have + static_cast<size_t>(periodFrames_) > targetFrames_) return;
+    const size_t frames = std::min(targetFrames_ - have, buffer_.size() / frameBytes);
+    request(static_cast<int32_t>(frames * frameBytes));
+}
+
+void Stream::takeAnswer() {
+    ready_.reset();
+    outstanding_ = false;
+    const int32_t supplied = std::clamp(record_.bytes, 0, asked_);
+    if (!started_ || ended_) return;  // the answer to the played-out notice
+    if (supplied == 0) {
+        ended_ = true;
+        if (bufferedFrames() == 0) finish();
+        return;
+    }
+    Format from{record_.sampleRate, record_.channels, record_.bits};
+    if (!isValidRate(from.rate)) from.rate = output_.rate;
+    if (!isValidChannels(from.channels)) from.channels = output_.channels;
+    if (!isValidBits(from.bits)) from.bits = output_.bits;
+    if (readPos_ > 0 && readPos_ * 2 >= queued_.size()) {
+        queued_.erase(queued_.begin(), queued_.begin() + static_cast<ptrdiff_t>(readPos_));
+        readPos_ = 0;
+    }
+    const std::span<const std::byte> pcm(buffer_.data(), static_cast<size_t>(supplied));
+    sourceRate_ = from.rate;
+    if (from.rate == output_.rate) {
+        decodePcm(pcm, from, output_.channels, queued_);
+        return;
+    }
+    scratch_.clear();
+    decodePcm(pcm, from, output_.channels, scratch_);
+    converter_.convert(scratch_, output_.channels, from.rate, output_.rate, queued_);
+}
+
+size_t Stream::mixInto(std::span<double> bus, size_t frames) {
+    if (!started_) return 0;
+    const auto channels = static_cast<size_t>(output_.channels);
+    const size_t available = std::min(frames, bufferedFrames());
+    const double* source = queued_.data() + readPos_;
+    size_t done = 0;
+    for (; done < available && !envelope_.finished(); ++done) {
+        const double gain = envelope_.next();
+        for (size_t c = 0; c < channels; ++c)
+            bus[done * channels + c] += source[done * channels + c] * gain;
+    }
+    readPos_ += done * channels;
+    countPlayed(done);
+    if (envelope_.finished() || (ended_ && bufferedFrames() == 0)) finish();
+    return done;
+}
+
+void Stream::countPlayed(size_t frames) {
+    int64_t whole = static_cast<int64_t>(frames);
+    if (sourceRate_ > 0 && sourceRate_ != output_.rate) {
+        playedFraction_ += static_cast<double>(frames) * sourceRate_ / output_.rate;
+        whole = static_cast<int64_t>(std::floor(playedFraction_));
+        playedFraction_ -= static_cast<double>(whole);
+    }
+    std::atomic_ref<int32_t>(record_.framesPlayed)
+        .fetch_add(static_cast<int32_t>(whole), std::memory_order_relaxed);
+}
+
+void Stream::finish() {
+    started_ = false;
+    queued_.clear();
+    readPos_ = 0;
+    converter_.reset();
+    storeShared(record_.playedOut, 1);
+    notifyPending_ = true;
+}
+
+void Stream::dropAnswerGiven() {
+    if (outstanding_ && ready_.isSet()) {
+        ready_.reset();
+        outstanding_ = false;
+    }
+}
+
+void Stream::clear() {
+    dropAnswerGiven();  // it holds data from before the clear
+    queued_.clear();
+    readPos_ = 0;
+    converter_.reset();
+    playedFraction_ = 0;
+    ended_ = false;
+    notifyPending_ = false;
+    storeShared(record_.playedOut, 0);
+    storeShared(record_.framesPlayed, 0);
+}
+
+void Stream::fadeIn(int milliseconds, int mode) {
+    // An answer given while the stream stood still (to the played-out
+    // notice) says nothing about the data from now on.
+    if (!started_) dropAnswerGiven();
+    started_ = true;
+    ended_ = false;
+    notifyPending_ = false;
+    storeShared(record_.playedOut, 0);
+    envelope_.fadeIn(fadeFrames(milliseconds, output_.rate), mode);
+}
+
+void Stream::fadeOut(int milliseconds, int mode) {
+    if (!started_) {  // nothing plays: the stop is complete at once
+        storeShared(record_.playedOut, 1);
+        notifyPending_ = true;
+        return;
+    }
+    envelope_.fadeOut(fadeFrames(milliseconds, output_.rate), mode);
+    if (envelope_.finished()) finish();
+}
+
+}  // namespace sv::dsp
