@@ -1,12 +1,15 @@
 // Fuzzes the ID3v2 side with outside bytes: loading every leading tag of a
-// file, reading every field of every frame, changing a few, and saving the
-// tag back (in place or with the file rewritten). A tag that saved must load
-// again with the same frames.
+// file (versions 2.2, 2.3 and 2.4, each into the v2.3 model), reading every
+// field of every frame, changing a few, and saving the tag back as v2.3 (in
+// place or with the file rewritten). A tag that saved must load again with the
+// same frames; a save that was refused (a leading tag that cannot be read)
+// must leave the file exactly as it was.
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "id3/id3.h"
@@ -73,9 +76,18 @@ void changeSomeFields(TID3v2* tag) {
     if (id3v2FrameCount(tag) > 2) id3v2DelFrame(tag, id3v2GetFrame(tag, 1));
 }
 
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Saves and loads again; the digest of what loaded.
 bool saveAndLoad(TID3v2* tag, const std::string& path, std::string& loaded) {
-    if (id3v2Save(tag, path.c_str(), 0, nullptr) != 0) return false;
+    const std::string before = readWhole(path);
+    if (id3v2Save(tag, path.c_str(), 0, nullptr) != 0) {
+        check(readWhole(path) == before);
+        return false;
+    }
     TID3v2* again = id3v2Create();
     id3v2Load(again, path.c_str());
     loaded = digest(again);

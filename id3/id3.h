@@ -17,7 +17,35 @@
    Every ID3v2 save that has to move the audio writes a temporary file in the
    same folder and renames it over the old one (the file's mode is kept); a
    tag that fits the existing tag area is rewritten in place. A failed write
-   leaves the audio intact and returns 3. */
+   leaves the audio intact and returns 3.
+
+   Versions. id3v2Load reads ID3v2.2, 2.3 and 2.4 tags into one model, that of
+   ID3v2.3, and id3v2Save always writes one ID3v2.3 tag in place of all leading
+   tags. Reading maps:
+   - v2.2: three-letter identifiers to their v2.3 identifiers (TT2 -> TIT2,
+     PIC -> APIC with a MIME type for its image format, LNK -> LINK, ...).
+   - v2.4: UTF-8 and UTF-16BE text to ISO-8859-1 (encoding 0) when every
+     string of the frame fits, else to UTF-16 with a byte-order mark
+     (encoding 1); several strings of one text field to one, joined by "/";
+     TDRC to TYER, TDAT (when it names a day) and TIME (when it names a
+     minute; v2.3 has no seconds); TDOR to TORY; TIPL and TMCL to one IPLS;
+     the sub-frames of chapter frames (CHAP, CTOC) to v2.3 frames.
+   Written back unchanged, under its own identifier: every other frame,
+   whether or not the frame definitions know it (TSOA, TDRL, RVA2, PRIV, ...);
+   only the text of v2.4 text frames (T...) and of COMM, USLT, TXXX, WXXX,
+   USER, APIC, GEOB, SYLT, OWNE and COMR is re-encoded as above. Dropped,
+   because v2.3 cannot express them: v2.2 frames that have no v2.3 identifier
+   (v2.3 has no room for a three-letter one), and the v2.4 SEEK frame (it
+   points to a further tag, and a saved file has one). A TDRC or TDOR whose
+   text does not start with a four-digit year keeps its own identifier.
+
+   A leading tag that cannot be read is never replaced: id3v2Save then returns
+   3 and leaves the file byte for byte as it was (also when the file is in
+   use, and also for a tag without frames). Cannot be read: a major version
+   other than 2, 3 and 4; a v2.2 tag flagged as compressed or holding an
+   encrypted meta frame (CRM); a v2.4 frame that is compressed or encrypted
+   (svid3 links no inflater); a tag whose extended header does not fit it.
+   id3v2Load still gives every frame of such a file that could be read. */
 #pragma once
 
 #include <stdint.h>
@@ -86,11 +114,14 @@ SV_EXPORT void formatDesc(const char* format, const char* fileName, const char* 
 SV_EXPORT TID3v2* id3v2Create(void);
 /* Frees the tag and its frames. */
 SV_EXPORT void id3v2Free(TID3v2* tag);
-/* Replaces the tag's frames with the file's ID3v2.3 frames (or its deferred tag):
-   0 frames read, 1 none, 3 cannot open. */
+/* Replaces the tag's frames with the frames of the file's leading ID3v2.2, 2.3
+   and 2.4 tags in their v2.3 form (or with its deferred tag): 0 frames read,
+   1 none, 3 cannot open. */
 SV_EXPORT int32_t id3v2Load(TID3v2* tag, const char* fileName);
-/* Writes the tag into the file (a tag without frames removes the file's tags):
-   0, 3 cannot open, create or write, 4 in use (deferred). reserved is 0. */
+/* Writes the tag into the file as ID3v2.3 (a tag without frames removes the
+   file's tags): 0, 3 cannot open, create or write, or the file starts with a
+   tag that cannot be read (nothing changed), 4 in use (deferred). reserved
+   is 0. */
 SV_EXPORT int32_t id3v2Save(TID3v2* tag, const char* fileName, int32_t reserved,
                             id3v2ProgressProc progress);
 /* Writes the deferred tags, last added first; returns how many are left. */

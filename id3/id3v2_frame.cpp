@@ -58,4 +58,14 @@ bool setFrameData(TID3v2Frame& frame, ByteView bytes) {
     return true;
 }
 
+TID3v2Frame* appendReadFrame(TID3v2& tag, std::string_view id, ByteView data,
+                             std::optional<uint8_t> group) {
+    auto frame = makeFrame(id);
+    frame->grouped = group.has_value();
+    frame->groupId = group.value_or(0);
+    if (!setFrameData(*frame, data)) return nullptr;
+    tag.frames.push_back(std::move(frame));
+    return tag.frames.back().get();
+}
+
 }  // namespace sv::id3

@@ -271,6 +271,10 @@ std::unique_ptr<TID3v2Frame> makeFrame(std::string_view id);
 Bytes newFrameData(const TFrameType& type);
 // Replaces the frame's data; false (frame unchanged) when the allocator refuses.
 bool setFrameData(TID3v2Frame& frame, ByteView bytes);
+// Appends a frame read from a file (grouped when a group is given); null, and
+// nothing appended, when the allocator refuses its data.
+TID3v2Frame* appendReadFrame(TID3v2& tag, std::string_view id, ByteView data,
+                             std::optional<uint8_t> group = std::nullopt);
 
 // ---- Fields (frame_fields.cpp) -------------------------------------------------
 
@@ -302,30 +306,81 @@ void writeFieldText(TID3v2Frame& frame, std::string_view name, std::string_view 
 // ---- Tag files (tag_file_reader.cpp, tag_file_writer.cpp) --------------------------
 
 inline constexpr size_t kTagHeaderBytes = 10;
+inline constexpr size_t kTagFooterBytes = 10;
 inline constexpr size_t kFrameHeaderBytes = 10;
 inline constexpr uint8_t kFlagUnsynchronised = 0x80;
 inline constexpr uint8_t kFlagExtendedHeader = 0x40;
+inline constexpr uint8_t kFlagFooter = 0x10;  // version 4 only
 inline constexpr uint32_t kMaxSynchsafe = 0x0FFFFFFF;
 
 struct TagHeader {
     uint8_t major = 0;
     uint8_t flags = 0;
-    uint32_t size = 0;  // without the header
+    uint32_t size = 0;  // without the header (and without a footer)
 };
 
 // The header of a tag when the bytes are one ("ID3", sane synchsafe size).
 std::optional<TagHeader> parseTagHeader(ByteView bytes);
+// The bytes a tag takes in the file: header, body and a version 4 footer.
+uint64_t tagExtent(const TagHeader& header);
+uint32_t bigEndian32(const uint8_t* bytes);
 Bytes removeUnsynchronisation(ByteView body);
 Bytes addUnsynchronisation(ByteView body);
-// Appends the frames of one tag body as read from a file (flags of its header).
-void appendFramesFromBody(TID3v2& tag, ByteView body, uint8_t flags);
+
+// The leading tags of a file, one after the other.
+struct LeadingTags {
+    uint64_t area = 0;     // all of them, whatever their version, clamped to the file
+    bool readable = true;  // false: one of them holds something no reader here understands
+};
+// Appends the frames of every leading tag to `tag`.
+LeadingTags readLeadingTags(int fd, uint64_t fileSize, TID3v2& tag);
+
+// The readers of one tag body (the bytes after the header) by major version.
+// Each appends the frames in their v2.3 form and returns false when part of
+// the tag cannot be read, so that a save must not replace it.
+bool readBodyV22(TID3v2& tag, ByteView body, uint8_t flags);  // tag_reader_v22.cpp
+bool readBodyV23(TID3v2& tag, ByteView body, uint8_t flags);  // tag_file_reader.cpp
+bool readBodyV24(TID3v2& tag, ByteView body, uint8_t flags);  // tag_reader_v24.cpp
 int32_t loadTagFile(TID3v2& tag, const std::string& path);
 
+// One frame in its v2.3 form (header, extras, data), as saving writes it.
+void appendFrameV23(Bytes& out, const TID3v2Frame& frame);
 // The unsynchronised body for saving; empty for a tag without frames.
 Bytes buildTagBody(const TID3v2& tag);
-// Writes a body into the file: 0, 3 or 4 (in use).
+// Writes a body into the file: 0, 3 (also when a leading tag cannot be read)
+// or 4 (in use).
 int32_t writeBodyToFile(const std::string& path, ByteView body, id3v2ProgressProc progress);
 int32_t saveTag(const TID3v2& tag, const std::string& path, id3v2ProgressProc progress);
+
+// ---- Frame identifiers of other versions (frame_id_tables.cpp) --------------------
+
+// The v2.3 identifier (upper-case) a v2.2 frame is kept under; empty when v2.3
+// has none.
+std::string_view v23IdOfV22Frame(std::string_view v22Id);
+
+// What becomes of a v2.4 frame in the v2.3 model.
+enum class V24Fate {
+    kept,      // under its own identifier (its text re-encoded where v2.3 needs it)
+    toDate,    // TDRC: TYER, TDAT, TIME
+    toYear,    // TDOR: TORY
+    toPeople,  // TIPL, TMCL: one IPLS
+    dropped,   // SEEK: it points past this tag, and a saved file has one tag
+};
+V24Fate v24FrameFate(std::string_view id);
+
+// ---- v2.4 frames in their v2.3 form (frames_from_v24.cpp) ---------------------------
+
+// One v2.4 frame as its tag holds it, with unsynchronisation and the header
+// extras already removed.
+struct V24Frame {
+    std::string id;  // upper-case
+    Bytes data;
+    std::optional<uint8_t> group;
+};
+
+// Appends the frames of one v2.4 tag (or of one chapter's sub-frames) to the
+// tag in their v2.3 form.
+void appendV24Frames(TID3v2& tag, const std::vector<V24Frame>& frames);
 
 // ---- Deferred writes (deferred_writes.cpp) ----------------------------------------
 

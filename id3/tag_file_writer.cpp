@@ -11,6 +11,8 @@
 //   moves the audio writes a replacement file in the same folder (new tag area
 //   with 4096 bytes of padding, then the audio) and renames it over the old
 //   one, so a failed write never damages the audio.
+// - Leading tags that cannot be read (see tag_file_reader.cpp) are never
+//   replaced: the save returns 3 and the file stays as it was.
 // - Every write is checked; a read-only file is writable only for the save and
 //   keeps its mode. A symbolic link is followed: the real file is replaced.
 // - A successful save drops any deferred tag for the same path, so loads stop
@@ -39,7 +41,9 @@ void appendBigEndian32(Bytes& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
 }
 
-void appendFrame(Bytes& body, const TID3v2Frame& frame) {
+}  // namespace
+
+void appendFrameV23(Bytes& body, const TID3v2Frame& frame) {
     const size_t extras =
         (frame.compressed ? 4 : 0) + (frame.encrypted ? 1 : 0) + (frame.grouped ? 1 : 0);
     const std::string id = asciiUpper(frame.id);
@@ -54,23 +58,13 @@ void appendFrame(Bytes& body, const TID3v2Frame& frame) {
     body.insert(body.end(), frame.bytes().begin(), frame.bytes().end());
 }
 
+namespace {
+
 Bytes tagHeader(uint64_t area) {
     const auto size = static_cast<uint32_t>(area - kTagHeaderBytes);
     Bytes header{'I', 'D', '3', 3, 0, kWrittenFlags};
     for (int shift = 21; shift >= 0; shift -= 7) header.push_back(uint8_t(size >> shift & 0x7F));
     return header;
-}
-
-// All leading tags, whatever their version, up to the end of the file.
-uint64_t measureTagArea(int fd, uint64_t fileSize) {
-    uint64_t area = 0;
-    uint8_t bytes[kTagHeaderBytes];
-    while (readAt(fd, bytes, area) == kTagHeaderBytes) {
-        const auto header = parseTagHeader(bytes);
-        if (!header) break;
-        area += kTagHeaderBytes + header->size;
-    }
-    return std::min(area, fileSize);
 }
 
 // The body at offset 10, zero padding to the end of the area, then the header.
@@ -182,7 +176,7 @@ Bytes buildTagBody(const TID3v2& tag) {
     if (tag.frames.empty()) return {};
     Bytes body(std::begin(kExtendedHeader), std::end(kExtendedHeader));
     for (const auto& frame : tag.frames)
-        if (frame->dataLength > 0) appendFrame(body, *frame);
+        if (frame->dataLength > 0) appendFrameV23(body, *frame);
     return addUnsynchronisation(body);
 }
 
@@ -196,10 +190,19 @@ int32_t writeBodyToFile(const std::string& name, ByteView body, id3v2ProgressPro
     WritableWhileOpen writable(path);
     UniqueFd fd = openForUpdate(path);
     if (!fd) return 3;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return 4;
+    const bool inUse = ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     const auto size = fileSize(fd.get());
     if (!size) return 3;
-    const FilePlan plan{name, path, info, fd.get(), *size, measureTagArea(fd.get(), *size)};
+    // Read under our lock when we have it; a tag we cannot read is refused even
+    // when the file is in use, so that no deferred write replaces it later.
+    TID3v2 existing;
+    const LeadingTags tags = readLeadingTags(fd.get(), *size, existing);
+    if (!tags.readable) {
+        debugLine("id3v2Save: " + name + " starts with a tag that cannot be read; not replaced");
+        return 3;
+    }
+    if (inUse) return 4;
+    const FilePlan plan{name, path, info, fd.get(), *size, tags.area};
     return writeIntoFile(plan, body, progress);
 }
 

@@ -1,6 +1,6 @@
 // Byte fixtures and small helpers shared by the tag library's tests: frames and
-// tags built byte by byte, fake MPEG audio, captured debug lines and a write
-// seam that runs out of disk space.
+// tags of every version built byte by byte, fake MPEG audio, captured debug
+// lines and a write seam that runs out of disk space.
 #pragma once
 
 #include <sys/stat.h>
@@ -43,6 +43,20 @@ inline std::string synchsafe(uint32_t value) {
 // One ID3v2.3 frame: header (size = what follows it) and content.
 inline std::string frame(std::string_view id, std::string_view content, int formatFlags = 0) {
     return std::string(id) + bigEndian32(uint32_t(content.size())) + bytes({0, formatFlags}) +
+           std::string(content);
+}
+
+// One ID3v2.4 frame: the size is synchsafe.
+inline std::string frame24(std::string_view id, std::string_view content, int formatFlags = 0) {
+    return std::string(id) + synchsafe(uint32_t(content.size())) + bytes({0, formatFlags}) +
+           std::string(content);
+}
+
+// One ID3v2.2 frame: three-letter identifier, 24-bit size.
+inline std::string frame22(std::string_view id, std::string_view content) {
+    const auto size = uint32_t(content.size());
+    return std::string(id) +
+           bytes({int(size >> 16 & 0xFF), int(size >> 8 & 0xFF), int(size & 0xFF)}) +
            std::string(content);
 }
 
