@@ -178,6 +178,18 @@ SV_EXPORT void finishMsg(const SvMessage* message);
 SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message);
 SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message);
 
+/* ---- Decoding --------------------------------------------------------------
+   checkFile asks about a file: it offers the record to the decoders and input
+   plug-ins in the candidate order (decoders listing the file's extension,
+   plug-ins listing it, the other decoders, the other plug-ins; hidden
+   plug-ins never) and returns the first answer other than SV_NOT_MINE, with
+   SV_CHECKED_DECODER set when a decoder library gave it; SV_NOT_MINE when
+   nobody claims the file. Playlists and folders get SV_NOT_MINE without
+   anyone being asked. The caller sets fileName and request; everything else
+   is cleared before each claimant is asked. */
+
+SV_EXPORT int32_t checkFile(checkFileRec* file);
+
 #ifdef __cplusplus
 }
 #endif

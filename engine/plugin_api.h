@@ -14,6 +14,7 @@
    from then on (it waits on it at shutdown and deletes it). */
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/export.h"
@@ -68,7 +69,113 @@ typedef struct fsControlRec {
     int32_t options;
 } fsControlRec;
 
-struct checkFileRec; /* offered to inCheckFile; defined with file matching */
+/* ---- File matching -------------------------------------------------------
+   A file is offered to the decoders and input plug-ins in a checkFileRec
+   (inCheckFile: 0 = mine, SV_NOT_MINE = not mine, anything else = mine but the
+   check failed). The engine keeps fileName and request and clears every other
+   field before each claimant is asked; a claimant fills only what request
+   asks for. Texts are zero-terminated UTF-8 cut to their field on a character
+   boundary: they come from outside files. */
+
+/* Request flags */
+#define SV_CHECK_OPEN 0x01     /* about to be opened: claim the file only if it plays */
+#define SV_CHECK_TYPE 0x04     /* typeDescription */
+#define SV_CHECK_INFO 0x08     /* information and informationFlags */
+#define SV_CHECK_TAG_LIST 0x40 /* tagList */
+#define SV_CHECK_LENGTH 0x80   /* lengthMs */
+#define SV_CHECK_FORMAT 0x100  /* format */
+#define SV_CHECK_TAG_INFO 0x200 /* tagInformation */
+
+/* Result flags (result) */
+#define SV_CHECKED_ID3V1 0x01   /* the file can carry an ID3v1 tag */
+#define SV_CHECKED_ID3V2 0x02   /* the file can carry an ID3v2 tag */
+#define SV_CHECKED_DECODER 0x04 /* set by the engine: a decoder library claimed it */
+
+/* Further result flags (furtherResult) */
+#define SV_CHECKED_NO_CACHE 0x01 /* the answers for this file are not to be cached */
+
+/* tagInformation holds at most this many bytes of text (and the terminator). */
+#define SV_TAG_INFORMATION_MAX 4096
+
+typedef struct checkFileRec {
+    const char* fileName;
+    int32_t request; /* SV_CHECK_* */
+    int32_t result;  /* SV_CHECKED_* */
+    char typeDescription[256];
+    char information[4096];    /* lines separated by LF; a line beginning with 0x01 is a heading */
+    char tagInformation[4100]; /* key=value lines: title, artist, album, year, track, ... */
+    char tagList[252];         /* name=value lines */
+    char format[256];          /* a short description of the audio format */
+    int32_t informationFlags;  /* 0 = none */
+    int32_t lengthMs;          /* 0 = unknown */
+    int32_t furtherResult;     /* SV_CHECKED_NO_CACHE */
+} checkFileRec;
+
+/* ---- Decoding ------------------------------------------------------------
+   A decoder library ("*.dec") exports comPluginInfo, inPluginInfo and
+   inCheckFile (it needs no comInit: it runs no thread of its own) and the
+   four decoding entry points below, which the decoder host looks up by name
+   each time it opens a file. The handle is the decoder's own.
+
+   decOpen returns 0 and a handle on success, anything else on failure.
+   decRead delivers interleaved PCM in exactly the record's rate, channels
+   and bits, starting at buffer: 8 bits unsigned (silence 128); 16, 24 (three
+   bytes) and 32 bits signed little-endian. It returns 0 with at least one
+   frame while data continues, and non-zero with 0 frames at the end of the
+   data, on an error, and for a format it cannot deliver. Delivering 0 frames
+   with 0 makes the host ask again at once, so our decoders never do.
+
+   SV_DEC_PREFER_FP ("PreferFP", on by default) chooses the sample type our
+   decoders work in between the codec and the final conversion: on, 32-bit
+   floating point (the codecs' own float output; resampling in float); off,
+   32-bit integers, so that integer sources reach an output at least as wide
+   as themselves unchanged when no rate conversion is needed. Both round to
+   the nearest value of the output width, without dither. */
+
+#define SV_DEC_PREFER_FP 0x01    /* decOpenRec.flags in */
+#define SV_DEC_NOT_SEEKABLE 0x02 /* decOpenRec.flags out: seek requests are ignored */
+#define SV_DEC_READ_UNIT 1024    /* decReadRec.unit: always this value, reserved */
+
+typedef struct decOpenRec {
+    const char* fileName;
+    int32_t lengthMs; /* out */
+    void* handle;     /* out */
+    int32_t flags;    /* SV_DEC_PREFER_FP in, SV_DEC_NOT_SEEKABLE out */
+    int32_t rate;     /* the output sample rate */
+} decOpenRec;
+
+typedef struct decReadRec {
+    void* handle;
+    void* buffer;     /* the output's buffer, at least frames * channels * bits / 8 bytes */
+    int32_t unit;     /* SV_DEC_READ_UNIT */
+    int32_t frames;   /* in: sample frames wanted; out: sample frames delivered */
+    int32_t rate;     /* the output sample rate */
+    int32_t channels; /* the output's channel count */
+    int32_t bits;     /* the output's bits per sample: 8, 16, 24 or 32 */
+} decReadRec;
+
+typedef struct decSeekRec {
+    void* handle;
+    int32_t positionMs; /* from the start */
+} decSeekRec;
+
+typedef struct decCloseRec {
+    void* handle;
+} decCloseRec;
+
+#ifdef __cplusplus
+#define SV_API_ASSERT static_assert
+#else
+#define SV_API_ASSERT _Static_assert
+#endif
+SV_API_ASSERT(sizeof(((checkFileRec*)0)->typeDescription) == 256, "checkFileRec text fields");
+SV_API_ASSERT(sizeof(((checkFileRec*)0)->information) == 4096, "checkFileRec text fields");
+SV_API_ASSERT(sizeof(((checkFileRec*)0)->tagInformation) == 4100, "checkFileRec text fields");
+SV_API_ASSERT(sizeof(((checkFileRec*)0)->tagList) == 252, "checkFileRec text fields");
+SV_API_ASSERT(sizeof(((checkFileRec*)0)->format) == 256, "checkFileRec text fields");
+SV_API_ASSERT(offsetof(checkFileRec, informationFlags) == sizeof(void*) + 8968,
+              "checkFileRec keeps the field order of the 32-bit record");
+#undef SV_API_ASSERT
 
 typedef int32_t (*comInitProc)(comInitRec* init);
 typedef int32_t (*comPluginInfoProc)(comInfoRec* info);
@@ -77,6 +184,10 @@ typedef int32_t (*comErrorStringProc)(int32_t code, char* buffer);
 typedef int32_t (*inPluginInfoProc)(inInfoRec* info);
 typedef int32_t (*inCheckFileProc)(struct checkFileRec* file);
 typedef int32_t (*fsControlProc)(fsControlRec* record);
+typedef int32_t (*decOpenProc)(decOpenRec* open);
+typedef int32_t (*decReadProc)(decReadRec* read);
+typedef int32_t (*decSeekProc)(decSeekRec* seek);
+typedef int32_t (*decCloseProc)(decCloseRec* close);
 
 /* One record per plug-in, decoder and running instance. Pointers and handles
    have their natural size. */
