@@ -68,7 +68,8 @@ bool Event::wait(std::chrono::milliseconds timeout) const {
 
 int waitForEvents(std::span<const Event> events, std::chrono::milliseconds timeout,
                   bool orMessage) {
-    Waiter& waiter = detail::currentWaiter();
+    const std::shared_ptr<Waiter>& waiterPtr = detail::currentWaiterPtr();
+    Waiter& waiter = *waiterPtr;
     detail::QueuePtr queue = orMessage ? detail::currentQueue() : nullptr;
     const bool forever = timeout < std::chrono::milliseconds(0);
     const auto deadline = std::chrono::steady_clock::now() + (forever ? timeout.zero() : timeout);
@@ -90,7 +91,7 @@ int waitForEvents(std::span<const Event> events, std::chrono::milliseconds timeo
     for (const Event& event : events) event.state()->addWaiter(&waiter);
     if (queue) {
         std::lock_guard lock(queue->mutex);
-        queue->waiters.push_back(&waiter);
+        queue->waiters.push_back(waiterPtr);
     }
     while ((result = ready()) == kWaitTimeout) {
         if (!forever && std::chrono::steady_clock::now() >= deadline) break;
@@ -99,7 +100,7 @@ int waitForEvents(std::span<const Event> events, std::chrono::milliseconds timeo
     for (const Event& event : events) event.state()->removeWaiter(&waiter);
     if (queue) {
         std::lock_guard lock(queue->mutex);
-        std::erase(queue->waiters, &waiter);
+        std::erase(queue->waiters, waiterPtr);
     }
     return result;
 }

@@ -45,7 +45,10 @@ private:
     bool signaled_ = false;
 };
 
-Waiter& currentWaiter();
+// The calling thread's waiter. Queues hold their waiters by shared pointer,
+// so a poster may signal one after letting go of the queue's lock.
+const std::shared_ptr<Waiter>& currentWaiterPtr();
+inline Waiter& currentWaiter() { return *currentWaiterPtr(); }
 
 struct Queue {
     TargetId id = 0;
@@ -55,7 +58,7 @@ struct Queue {
 
     std::mutex mutex;
     std::deque<Message> messages;
-    std::vector<Waiter*> waiters;
+    std::vector<std::shared_ptr<Waiter>> waiters;
     bool closed = false;
     int priority = 0;  // the thread's priority as the system numbers it
 };

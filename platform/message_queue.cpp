@@ -55,11 +55,12 @@ void dropMessages(std::deque<Message>& messages) {
 // in the past: no wait). Returns false on time-out or when the queue closed.
 bool takeFromQueue(Queue& queue, Message& out, bool wait,
                    const std::chrono::steady_clock::time_point* deadline) {
-    Waiter& waiter = currentWaiter();
+    const std::shared_ptr<Waiter>& waiterPtr = currentWaiterPtr();
+    Waiter& waiter = *waiterPtr;
     bool registered = false;
     auto unregister = [&] {
         if (!registered) return;
-        std::erase(queue.waiters, &waiter);
+        std::erase(queue.waiters, waiterPtr);
         registered = false;
     };
     while (true) {
@@ -78,7 +79,7 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
             }
             if (!registered) {
                 waiter.clear();
-                queue.waiters.push_back(&waiter);
+                queue.waiters.push_back(waiterPtr);
                 registered = true;
                 continue;  // look once more now that posts will signal us
             }
@@ -95,8 +96,8 @@ bool takeWithTimeout(Queue& queue, Message& out, std::chrono::milliseconds timeo
 
 }  // namespace
 
-Waiter& currentWaiter() {
-    thread_local Waiter waiter;
+const std::shared_ptr<Waiter>& currentWaiterPtr() {
+    thread_local std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();
     return waiter;
 }
 
@@ -158,7 +159,7 @@ void closeQueue(const QueuePtr& queue) {
         std::lock_guard lock(queue->mutex);
         queue->closed = true;
         left.swap(queue->messages);
-        for (Waiter* waiter : queue->waiters) waiter->signal();
+        for (const auto& waiter : queue->waiters) waiter->signal();
     }
     dropMessages(left);
 }
@@ -166,6 +167,7 @@ void closeQueue(const QueuePtr& queue) {
 bool postToQueue(const QueuePtr& queue, const Message& message,
                  bool (*skip)(const Message& queued, const Message& posted)) {
     std::function<void()> wake;
+    std::vector<std::shared_ptr<Waiter>> toWake;
     {
         std::lock_guard lock(queue->mutex);
         if (queue->closed || queue->messages.size() >= kMaxQueuedMessages) return false;
@@ -178,10 +180,11 @@ bool postToQueue(const QueuePtr& queue, const Message& message,
         queue->messages.back().time = steadyMilliseconds();
         // A waiter sleeps only after seeing the queue empty under this lock,
         // so only the first message after that needs to wake it.
-        if (wasEmpty)
-            for (Waiter* waiter : queue->waiters) waiter->signal();
+        if (wasEmpty && !queue->waiters.empty()) toWake = queue->waiters;
         if (queue->wake) wake = queue->wake;
     }
+    // Woken after the lock is let go, so the waiter does not wake into it.
+    for (const auto& waiter : toWake) waiter->signal();
     if (wake) wake();
     return true;
 }

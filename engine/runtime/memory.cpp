@@ -230,18 +230,40 @@ void countPoolBlocks(int32_t change) {
 // ---- The small-block pool --------------------------------------------------
 
 struct Pool {
-    std::mutex mutex;
-    std::array<bool, kPoolSlots> used{};
-    // Read without the lock to pass over a full pool cheaply; changed under it.
-    std::atomic<int32_t> usedCount{0};
+    // One bit per slot, set while the slot is used. Slots are taken and given
+    // back with atomic operations, so a thread allocating a message block and
+    // one freeing another never wait for each other.
+    std::array<std::atomic<uint64_t>, kPoolSlots / 64> used{};
     // The area starts 8 bytes past a 16-byte boundary, so that every block
     // (slot start + 24) lands on one.
     alignas(16) std::array<std::byte, 8 + kPoolSlots * kSlotBytes> storage{};
 
     std::byte* slotStart(int32_t slot) { return storage.data() + 8 + slot * kSlotBytes; }
-    void markUsed(int32_t slot, bool isUsed) {
-        used[slot] = isUsed;
-        usedCount.fetch_add(isUsed ? 1 : -1, std::memory_order_relaxed);
+
+    bool isUsed(int32_t slot) const {
+        return (used[slot / 64].load(std::memory_order_acquire) >> (slot % 64)) & 1;
+    }
+
+    // Marks the lowest free slot used and returns it; -1 when all are used.
+    int32_t takeLowest() {
+        for (size_t word = 0; word < used.size(); ++word) {
+            uint64_t bits = used[word].load(std::memory_order_relaxed);
+            while (~bits != 0) {
+                const int bit = std::countr_one(bits);
+                if (used[word].compare_exchange_weak(bits, bits | (uint64_t{1} << bit),
+                                                     std::memory_order_acquire,
+                                                     std::memory_order_relaxed))
+                    return static_cast<int32_t>(word * 64) + bit;
+            }
+        }
+        return -1;
+    }
+
+    // Marks a used slot free; false when it was not used (only the first of
+    // two racing frees succeeds).
+    bool give(int32_t slot) {
+        const uint64_t mask = uint64_t{1} << (slot % 64);
+        return (used[slot / 64].fetch_and(~mask, std::memory_order_release) & mask) != 0;
     }
 };
 
@@ -255,24 +277,20 @@ bool inPoolArea(const void* block) {
 }
 
 // The slot of a live pool block; only its address and the slot table are
-// looked at. Call with the pool locked.
+// looked at.
 std::optional<int32_t> usedSlotOf(const void* block) {
     if (!inPoolArea(block)) return std::nullopt;
     const auto offset =
         reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(pool.slotStart(0));
     if (offset % kSlotBytes != kHeaderBytes) return std::nullopt;
     const auto slot = static_cast<int32_t>(offset / kSlotBytes);
-    if (!pool.used[slot]) return std::nullopt;
+    if (!pool.isUsed(slot)) return std::nullopt;
     return slot;
 }
 
 void* takePoolSlot(int32_t size, std::string_view tag) {
-    if (pool.usedCount.load(std::memory_order_relaxed) >= kPoolSlots) return nullptr;
-    std::lock_guard lock(pool.mutex);
-    const auto lowestFree = std::ranges::find(pool.used, false);
-    if (lowestFree == pool.used.end()) return nullptr;
-    const auto slot = static_cast<int32_t>(lowestFree - pool.used.begin());
-    pool.markUsed(slot, true);
+    const int32_t slot = pool.takeLowest();
+    if (slot < 0) return nullptr;
     std::byte* start = pool.slotStart(slot);
     std::memset(start, 0, kSlotBytes);
     void* block = start + kHeaderBytes;
@@ -282,11 +300,11 @@ void* takePoolSlot(int32_t size, std::string_view tag) {
 
 // Returns the freed block's size, or nothing when it is not a live pool block.
 std::optional<int32_t> releasePoolSlot(void* block) {
-    std::lock_guard lock(pool.mutex);
     const auto slot = usedSlotOf(block);
     if (!slot) return std::nullopt;
-    pool.markUsed(*slot, false);
-    return headerOf(block).size;
+    const int32_t size = headerOf(block).size;
+    if (!pool.give(*slot)) return std::nullopt;
+    return size;
 }
 
 // ---- The heap ----------------------------------------------------------------
@@ -417,13 +435,12 @@ struct EvictedBlock {
     std::array<std::byte, kPoolPayload> contents{};
 };
 
-// Resizes a block that lies in the pool area. The block is either resized in
-// its slot or copied out and its slot released, all under the pool's lock, so
-// no other thread can take the slot half-way.
+// Resizes a block that lies in the pool area: in its slot, or copied out
+// before its slot is given back, so no other thread can take the slot while
+// its contents are still needed.
 void* resizePoolBlock(void* block, int32_t size, std::string_view tag) {
     EvictedBlock evicted;
     {
-        std::lock_guard lock(pool.mutex);
         const auto slot = usedSlotOf(block);
         if (!slot) {
             evicted.size = -1;
@@ -441,7 +458,7 @@ void* resizePoolBlock(void* block, int32_t size, std::string_view tag) {
             evicted.size = std::clamp(header.size, 0, kPoolPayload);
             std::memcpy(evicted.tag.data(), header.tag, kTagBytes);
             std::memcpy(evicted.contents.data(), block, evicted.size);
-            pool.markUsed(*slot, false);
+            if (!pool.give(*slot)) evicted.size = -1;
         }
     }
     if (evicted.size < 0) {
@@ -514,7 +531,6 @@ int32_t sizeOf(const void* block) {
     void* mutableBlock = const_cast<void*>(block);
     std::optional<int32_t> size;
     if (inPoolArea(block)) {
-        std::lock_guard lock(pool.mutex);
         if (usedSlotOf(block)) size = headerOf(mutableBlock).size;
     } else {
         size = heapBlockSize(mutableBlock);
