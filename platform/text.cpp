@@ -148,6 +148,15 @@ std::string upperCase(std::string_view text) {
 }
 
 int compareNoCase(std::string_view a, std::string_view b) {
+    if (isAscii(a) && isAscii(b)) {  // the common case, without copies
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            unsigned char x = static_cast<unsigned char>(lower(a[i]));
+            unsigned char y = static_cast<unsigned char>(lower(b[i]));
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    }
     int result = lowerCase(a).compare(lowerCase(b));
     return result < 0 ? -1 : result > 0 ? 1 : 0;
 }
