@@ -178,6 +178,140 @@ SV_EXPORT void finishMsg(const SvMessage* message);
 SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message);
 SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message);
 
+/* ---- Playlists -------------------------------------------------------------
+   A playlist is a flat sequence of lines that encodes a tree in pre-order by a
+   nesting level per line: the branch of line i is line i and every following
+   line whose level is greater. Each line has a 28-byte record and three texts
+   (name, description, information text); a null text stores a nil item, which
+   reads back as "". Indexes are 0-based and are the caller's to keep valid; an
+   index outside the playlist is ignored (a getter returns null or ""). Texts
+   passed in are copied. Pointers returned by plGetRec, plGetLine and the text
+   getters stay valid until the next operation that changes the set or order of
+   lines or sets a text of that line. A playlist is used by one thread at a time. */
+
+typedef struct SvPlaylist* Playlist;
+
+/* The line record. Its layout is also the layout of the binary playlist stream:
+   seven little-endian int32, in this order. */
+typedef struct PlLine {
+    int32_t flags;     /* fl* bits below */
+    int32_t level;     /* nesting depth, 0 = top */
+    int32_t time;      /* milliseconds, 0 = unknown; a branch: sum over its children */
+    int32_t fileCount; /* set by plCalcTimes */
+    int32_t sizeKB;    /* KiB; a branch: sum over its children */
+    int32_t userData;  /* the caller's; copied with the line */
+    int32_t mark;      /* plMarkLine / plFindMark; 0 = unmarked */
+} PlLine;
+#ifdef __cplusplus
+static_assert(sizeof(PlLine) == 28, "PlLine is the 28-byte record of the playlist stream");
+#else
+_Static_assert(sizeof(PlLine) == 28, "PlLine is the 28-byte record of the playlist stream");
+#endif
+
+enum {
+    flPlaylist = 0x4,
+    flFolder = 0x8,
+    flGroup = 0x10,
+    flGroupB = 0x20,
+    flGroupC = 0x40,
+    flCD = 0x80,
+    flCDTrack = 0x100,
+    flCDList = 0x200,
+    flBranch = 0x400,
+    flMissing = 0x800,
+    flHidden = 0x1000,
+    flCDDisc = 0x2000,
+    flFromList = 0x4000,
+    flFixedLevel = 0x8000,
+    flS3U = 0x10000
+};
+
+SV_EXPORT Playlist createPlaylist(int32_t reserved);
+SV_EXPORT void freePlaylist(Playlist pl);
+SV_EXPORT void plClear(Playlist pl);
+SV_EXPORT void plCopy(Playlist destination, Playlist source);
+SV_EXPORT int32_t plGetCount(Playlist pl);
+
+/* Returns the new line's index. A null record adds a zeroed one. */
+SV_EXPORT int32_t plAddLine(Playlist pl, const PlLine* line, const char* name, const char* desc,
+                            const char* info);
+/* Inserts before index; an index past the end appends. */
+SV_EXPORT void plInsLine(Playlist pl, int32_t index, const PlLine* line, const char* name,
+                         const char* desc, const char* info);
+SV_EXPORT void plDelLine(Playlist pl, int32_t index);
+SV_EXPORT void plDelRange(Playlist pl, int32_t first, int32_t n);
+/* Any output may be null. */
+SV_EXPORT void plGetLine(Playlist pl, int32_t index, PlLine** line, const char** name,
+                         const char** desc, const char** info);
+SV_EXPORT void plSetLine(Playlist pl, int32_t index, const PlLine* line, const char* name,
+                         const char* desc, const char* info);
+/* The stored record; callers may change its fields in place. */
+SV_EXPORT PlLine* plGetRec(Playlist pl, int32_t index);
+SV_EXPORT void plSetRec(Playlist pl, int32_t index, const PlLine* line);
+SV_EXPORT const char* plGetName(Playlist pl, int32_t index);
+SV_EXPORT const char* plGetDesc(Playlist pl, int32_t index);
+SV_EXPORT const char* plGetInfo(Playlist pl, int32_t index);
+SV_EXPORT void plSetName(Playlist pl, int32_t index, const char* name);
+SV_EXPORT void plSetDesc(Playlist pl, int32_t index, const char* desc);
+SV_EXPORT void plSetInfo(Playlist pl, int32_t index, const char* info);
+
+/* Copies of lines between playlists (source and destination may be the same). */
+SV_EXPORT int32_t plAddFrom(Playlist destination, Playlist source, int32_t index);
+SV_EXPORT void plInsFrom(Playlist destination, int32_t position, Playlist source, int32_t index);
+SV_EXPORT void plSetFrom(Playlist destination, int32_t position, Playlist source, int32_t index);
+/* Lines first .. first + n - 1, each level plus levelDelta. */
+SV_EXPORT void plAddRange(Playlist destination, Playlist source, int32_t first, int32_t n,
+                          int32_t levelDelta);
+SV_EXPORT void plInsRange(Playlist destination, int32_t position, Playlist source, int32_t first,
+                          int32_t n, int32_t levelDelta);
+SV_EXPORT void plAdd(Playlist destination, Playlist source, int32_t levelDelta);
+SV_EXPORT void plInsert(Playlist destination, int32_t position, Playlist source,
+                        int32_t levelDelta);
+
+/* The number of lines in the branch of line index, the line included. */
+SV_EXPORT int32_t plGetBranch(Playlist pl, int32_t index);
+/* The branch of source line index, its first line at the given level. */
+SV_EXPORT void plAddBranch(Playlist destination, Playlist source, int32_t index, int32_t level);
+SV_EXPORT void plInsBranch(Playlist destination, int32_t position, Playlist source, int32_t index,
+                           int32_t level);
+
+/* The flags of a name: folder, drive, playlist, CD forms, missing. */
+SV_EXPORT int32_t plGetFlags(const char* name);
+
+/* Appends the item and, for a folder or playlist, its expanded contents.
+   Option 0x1: only the contents, one level up. */
+SV_EXPORT void plAddFile(Playlist pl, const char* name, int32_t options);
+SV_EXPORT void plInsFile(Playlist pl, int32_t position, const char* name, int32_t options,
+                         int32_t levelDelta);
+/* Replaces every branch whose line has this name (any case) by a fresh expansion. */
+SV_EXPORT void plReloadFile(Playlist pl, const char* name);
+SV_EXPORT void plReloadBranch(Playlist pl, int32_t index);
+/* Deletes every branch whose line has this name (any case). */
+SV_EXPORT void plDelFile(Playlist pl, const char* name);
+SV_EXPORT void plDelBranch(Playlist pl, int32_t index);
+
+/* Recomputes time, fileCount and sizeKB of the branches (sums saturate). */
+SV_EXPORT void plCalcTimes(Playlist pl);
+
+/* Sort types: the low 16 bits select the key (0 file name, 1 path, 2 title,
+   3 reverse, 4 shuffle, 10 artist, 11 title, 12 album, 13 year and 16 track of
+   the ID3v1 tag); modifiers 0x10000 folders, playlists, then the rest; 0x40000
+   the rest, folders, then playlists; 0x80000 ignore a leading number.
+   plSort: first or last -1 sorts the whole playlist. plSortIndex sorts count
+   line indexes (-1: plGetCount) without moving the lines. */
+SV_EXPORT void plSort(Playlist pl, int32_t sortType, int32_t first, int32_t last);
+SV_EXPORT void plSortIndex(Playlist pl, int32_t sortType, int32_t* indexList, int32_t count);
+/* The run of lines named `name` (any case) in an index list of every line
+   sorted by path (plSortIndex key 1): positions in the list, -1 and -1 when
+   there is none. */
+SV_EXPORT void plFind(Playlist pl, const char* name, const int32_t* indexList, int32_t* first,
+                      int32_t* last);
+
+SV_EXPORT void plMarkLine(Playlist pl, int32_t index, int32_t value);
+/* The first line whose mark is value, or -1. */
+SV_EXPORT int32_t plFindMark(Playlist pl, int32_t value);
+SV_EXPORT void plDelMarks(Playlist pl);
+
 /* ---- Decoding --------------------------------------------------------------
    checkFile asks about a file: it offers the record to the decoders and input
    plug-ins in the candidate order (decoders listing the file's extension,

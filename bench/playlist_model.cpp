@@ -1,0 +1,211 @@
+// The playlist model against plain standard containers: a 100,000-line
+// playlist of nested folders (artists, albums, tracks; half of the artists
+// with non-ASCII names) is built, sorted by file name and by path, indexed by
+// path, and every line's name is found through the index.
+//
+// The reference does the same job with std::stable_sort and std::lower_bound
+// (through std::equal_range) over a std::vector<std::string>: the model sorts and finds without regard to
+// case, so the reference lower-cases each key once with the same text module
+// (sv::lowerCase) and then sorts and searches the lowered keys bytewise. A
+// second reference that skips the case folding (a different, cheaper job) is
+// timed too and its ratio printed for information.
+// Last line: "playlist_model ratio <ours/reference time>".
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/debug_output.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kArtists = 100;
+constexpr int kAlbumsPerArtist = 10;
+constexpr int kTracksPerAlbum = 99;  // 100 + 1,000 + 98,900 = 100,000 lines
+constexpr int kIterations = 3;
+
+struct Entry {
+    std::string name;
+    std::string desc;
+    int32_t level;
+    int32_t flags;
+};
+
+std::string artistName(int artist) {
+    // Every other artist has a name with letters beyond ASCII, upper and lower case.
+    static const char* const kStems[] = {
+        "\u00C6r\u00F8sk\u00F8bing Ensemble",
+        "The Quiet Harbour",
+        "\u0421\u0435\u0432\u0435\u0440\u043D\u044B\u0439 \u0412\u0435\u0442\u0435\u0440",
+        "Northern Lights",
+        "Caf\u00E9 Orchestra",
+        "Slow Rivers"};
+    return std::string(kStems[artist % 6]) + " " + std::to_string(artist);
+}
+
+std::vector<Entry> libraryEntries() {
+    std::vector<Entry> entries;
+    entries.reserve(100'000);
+    for (int artist = 0; artist < kArtists; ++artist) {
+        const std::string artistFolder = "/music/" + artistName(artist);
+        entries.push_back({artistFolder, "", 0, 0x408});
+        for (int album = 0; album < kAlbumsPerArtist; ++album) {
+            const std::string albumFolder = artistFolder + "/Album " + std::to_string(album);
+            entries.push_back({albumFolder, "", 1, 0x408});
+            for (int track = 0; track < kTracksPerAlbum; ++track) {
+                const std::string title = "Song " + std::to_string((track * 37 + album) % 500);
+                entries.push_back(
+                    {albumFolder + "/" + std::to_string(track + 1) + " - " + title + ".mp3", title,
+                     2, 0});
+            }
+        }
+    }
+    return entries;
+}
+
+const std::vector<Entry>& library() {
+    static const std::vector<Entry> entries = libraryEntries();
+    return entries;
+}
+
+void playlistModel(benchmark::State& state) {
+    for (auto _ : state) {
+        Playlist pl = createPlaylist(0);
+        for (const Entry& entry : library()) {
+            PlLine line{};
+            line.flags = entry.flags;
+            line.level = entry.level;
+            plAddLine(pl, &line, entry.name.c_str(), entry.desc.c_str(), nullptr);
+        }
+        plSort(pl, 0, -1, -1);
+        plSort(pl, 1, -1, -1);
+        std::vector<int32_t> index(library().size());
+        std::iota(index.begin(), index.end(), 0);
+        plSortIndex(pl, 1, index.data(), -1);
+        int64_t found = 0;
+        for (int32_t i = 0; i < plGetCount(pl); ++i) {
+            int32_t first = -1, last = -1;
+            plFind(pl, plGetName(pl, i), index.data(), &first, &last);
+            found += last - first + 1;
+        }
+        benchmark::DoNotOptimize(found);
+        freePlaylist(pl);
+    }
+}
+
+std::string_view fileNameOf(std::string_view name) {
+    const size_t slash = name.find_last_of('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+// A lowered key and the name it belongs to.
+struct Keyed {
+    std::string key;
+    const std::string* name;
+};
+
+void sortByKey(std::vector<Keyed>& keyed) {
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+}
+
+void standardContainers(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        names.reserve(library().size());
+        for (const Entry& entry : library()) names.push_back(entry.name);
+        std::vector<Keyed> byFileName;
+        byFileName.reserve(names.size());
+        for (const std::string& name : names)
+            byFileName.push_back({sv::lowerCase(fileNameOf(name)), &name});
+        sortByKey(byFileName);
+        std::vector<Keyed> byPath;
+        byPath.reserve(names.size());
+        for (const Keyed& entry : byFileName)
+            byPath.push_back({sv::lowerCase(*entry.name), entry.name});
+        sortByKey(byPath);
+        std::vector<std::string> index;
+        index.reserve(names.size());
+        for (const Keyed& entry : byPath) index.push_back(sv::lowerCase(*entry.name));
+        std::stable_sort(index.begin(), index.end());
+        int64_t found = 0;
+        for (const Keyed& entry : byPath) {
+            const auto [first, last] =
+                std::equal_range(index.begin(), index.end(), sv::lowerCase(*entry.name));
+            found += last - first;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void bytewiseContainers(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        names.reserve(library().size());
+        for (const Entry& entry : library()) names.push_back(entry.name);
+        std::stable_sort(names.begin(), names.end(),
+                         [](const std::string& a, const std::string& b) {
+                             return fileNameOf(a) < fileNameOf(b);
+                         });
+        std::stable_sort(names.begin(), names.end());
+        std::vector<std::string> index = names;
+        std::stable_sort(index.begin(), index.end());
+        int64_t found = 0;
+        for (const std::string& name : names) {
+            const auto [first, last] = std::equal_range(index.begin(), index.end(), name);
+            found += last - first;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+// Keeps each run's real time per iteration, by benchmark name.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double of(const std::string& name) {
+        return seconds[name + "/iterations:" + std::to_string(kIterations) + "/real_time"];
+    }
+    std::map<std::string, double> seconds;
+};
+
+void add(const char* name, void (*run)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, run)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(kIterations);
+}
+
+double ratio(double ours, double reference) {
+    return reference > 0 ? ours / reference : 0.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sv::setDebugLogPath("");
+    library();  // built once, outside the timed runs
+    add("playlist_model/ours", playlistModel);
+    add("playlist_model/std_vector", standardContainers);
+    add("playlist_model/std_vector_bytewise", bytewiseContainers);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.of("playlist_model/ours");
+    std::printf("playlist_model ratio to the bytewise reference (no case folding) %.2f\n",
+                ratio(ours, reporter.of("playlist_model/std_vector_bytewise")));
+    std::printf("playlist_model ratio %.2f\n",
+                ratio(ours, reporter.of("playlist_model/std_vector")));
+    return 0;
+}

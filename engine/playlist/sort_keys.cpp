@@ -1,0 +1,162 @@
+// The sort key of a line: the key text the sort type selects (file name,
+// path, title, or a field of the file's ID3v1 tag), then the modifiers.
+//
+// Rules kept here:
+// - One collation for sorting and finding (collation.cpp): key texts are
+//   lower-cased by the platform text module and compared bytewise.
+// - A key is its text and, as a separate tie-breaker, the line's description
+//   (see SortKeys in internal.h).
+// - ID3v1 fields come from the raw 128-byte record, cut at the first zero,
+//   trimmed of spaces and control characters, and read as Windows-1252 unless
+//   they are UTF-8. The track number counts only when the ID3v1.1 test holds
+//   (byte 125 zero, byte 126 not); otherwise byte 126 is comment text.
+// - The group prefix of 0x10000 / 0x40000 goes in front of the text after a
+//   leading number has been stripped (0x80000), so that both modifiers hold
+//   together.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/engine.h"
+#include "engine/playlist/internal.h"
+#include "id3/id3.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+namespace sv::engine {
+
+namespace {
+
+constexpr size_t kTagBytes = 128;
+constexpr size_t kQuickDescriptionBytes = 256;
+
+struct TagField {
+    size_t offset;
+    size_t size;
+};
+constexpr TagField kTitleField{3, 30};
+constexpr TagField kArtistField{33, 30};
+constexpr TagField kAlbumField{63, 30};
+constexpr TagField kYearField{93, 4};
+constexpr size_t kTrackMarkerByte = 125;
+constexpr size_t kTrackByte = 126;
+
+using TagBytes = std::array<uint8_t, kTagBytes>;
+
+// Stands in for the quick description of a name (fastDesc) until the
+// description work provides it: the file name without its extension.
+std::string quickDescription(std::string_view name) {
+    return std::string(
+        cutUtf8(path::removeExtension(path::fileName(name)), kQuickDescriptionBytes));
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string fieldText(const TagBytes& tag, TagField field) {
+    std::string_view raw(reinterpret_cast<const char*>(tag.data()) + field.offset, field.size);
+    raw = raw.substr(0, raw.find('\0'));
+    return legacyToUtf8(trimmed(raw), "WINDOWS-1252");
+}
+
+std::string trackText(const TagBytes& tag) {
+    const bool hasTrack = tag[kTrackMarkerByte] == 0 && tag[kTrackByte] != 0;
+    return hasTrack ? std::to_string(tag[kTrackByte]) : std::string();
+}
+
+// The field of the key, "" when the file has no ID3v1 tag.
+std::string tagKeyText(std::string_view name, int32_t key) {
+    TagBytes tag{};
+    if (readTag(std::string(name).c_str(), tag.data()) != 0) return {};
+    switch (key) {
+        case kKeyArtist3:
+            return fieldText(tag, kArtistField);
+        case kKeyTitle3:
+            return fieldText(tag, kTitleField);
+        case kKeyAlbum3:
+            return fieldText(tag, kAlbumField);
+        case kKeyYear3:
+            return fieldText(tag, kYearField);
+        case kKeyTrack3:
+            return trackText(tag);
+        default:
+            return {};
+    }
+}
+
+bool isTagKey(int32_t key) {
+    return key == kKeyArtist3 || key == kKeyTitle3 || key == kKeyAlbum3 || key == kKeyYear3 ||
+           key == kKeyTrack3;
+}
+
+// The key text before the modifiers, viewing the line's texts or `storage`;
+// sets `descBreaksTies` when the description follows it as the tie-breaker.
+std::string_view keyText(const SvPlaylist& pl, int32_t index, int32_t key, std::string& storage,
+                         bool& descBreaksTies) {
+    const std::string_view name = nameAt(pl, index);
+    descBreaksTies = true;
+    if (key == kKeyFileName) return path::fileName(name);
+    if (key == kKeyPath) return name;
+    if (isTagKey(key)) return storage = tagKeyText(name, key);
+    descBreaksTies = false;
+    if (key != kKeyTitle) return {};
+    const std::string_view desc = descAt(pl, index);
+    return desc.empty() ? std::string_view(storage = quickDescription(name)) : desc;
+}
+
+// "1"/"2"/"3" in front of the text so that groups of kinds sort apart; none
+// without a grouping modifier.
+std::string_view groupPrefix(int32_t flags, int32_t sortType) {
+    if (sortType & kSortFoldersFirst)
+        return (flags & flFolder) ? "1" : (flags & flPlaylist) ? "2" : "3";
+    if (sortType & kSortPlainFirst)
+        return (flags & flFolder) ? "2" : (flags & flPlaylist) ? "3" : "1";
+    return {};
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+size_t skipWhile(std::string_view text, size_t at, auto predicate) {
+    while (at < text.size() && predicate(text[at])) ++at;
+    return at;
+}
+
+}  // namespace
+
+std::string_view stripLeadingNumber(std::string_view text) {
+    if (text.empty() || !isDigit(text.front())) return text;
+    const auto isSpace = [](char c) { return c == ' '; };
+    size_t at = skipWhile(text, 0, isDigit);
+    at = skipWhile(text, at, isSpace);
+    at = skipWhile(text, at, [](char c) { return c == ')' || c == '-' || c == '.'; });
+    at = skipWhile(text, at, isSpace);
+    return text.substr(at);
+}
+
+void addSortKey(SortKeys& keys, const SvPlaylist& pl, int32_t index, int32_t sortType) {
+    std::string storage;
+    bool descBreaksTies = false;
+    std::string_view text = keyText(pl, index, sortType & kSortKeyMask, storage, descBreaksTies);
+    if (sortType & kSortIgnoreNumber) text = stripLeadingNumber(text);
+    keys.add(groupPrefix(lineAt(pl, index).flags, sortType), text,
+             descBreaksTies ? descAt(pl, index) : std::string_view());
+}
+
+void SortKeys::add(std::string_view group, std::string_view text, std::string_view tieBreak) {
+    const size_t offset = bytes_.size();
+    bytes_ += group;
+    appendLowered(bytes_, text);
+    const size_t textEnd = bytes_.size();
+    appendLowered(bytes_, tieBreak);
+    entries_.push_back({offset, static_cast<uint32_t>(textEnd - offset),
+                        static_cast<uint32_t>(bytes_.size() - textEnd)});
+}
+
+}  // namespace sv::engine
