@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
@@ -92,15 +93,7 @@ void bareRoundTrip(benchmark::State& state) {
     }
 }
 
-// Keeps each run's real time per iteration, by benchmark name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using sv::bench::RatioReporter;
 
 }  // namespace
 

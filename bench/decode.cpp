@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/plugin_api.h"
 #include "platform/library.h"
 #include "tests/support/temp_dir.h"
@@ -117,14 +118,7 @@ void decodeWithTheProgram(benchmark::State& state, const std::string& mp3) {
         if (!run({"mpg123", "-q", "-w", "/dev/null", mp3})) state.SkipWithError("mpg123 failed");
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using sv::bench::RatioReporter;
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/event.h"
 #include "svdsp/svdsp.h"
 
@@ -184,15 +185,7 @@ void throughSox(benchmark::State& state) {
     }
 }
 
-// Keeps each run's real time per iteration, by benchmark name.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using sv::bench::RatioReporter;
 
 }  // namespace
 

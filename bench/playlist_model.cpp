@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "platform/debug_output.h"
 #include "platform/text.h"
@@ -166,19 +167,12 @@ void bytewiseContainers(benchmark::State& state) {
     }
 }
 
-// Keeps each run's real time per iteration, by benchmark name.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double of(const std::string& name) {
-        return seconds[name + "/iterations:" + std::to_string(kIterations) + "/real_time"];
-    }
-    std::map<std::string, double> seconds;
-};
+using sv::bench::RatioReporter;
+
+// The name Google Benchmark gives a run with fixed iterations and real time.
+std::string runName(const std::string& name) {
+    return name + "/iterations:" + std::to_string(kIterations) + "/real_time";
+}
 
 void add(const char* name, void (*run)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, run)
@@ -202,10 +196,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.of("playlist_model/ours");
+    const double ours = reporter.time(runName("playlist_model/ours"));
     std::printf("playlist_model ratio to the bytewise reference (no case folding) %.2f\n",
-                ratio(ours, reporter.of("playlist_model/std_vector_bytewise")));
+                ratio(ours, reporter.time(runName("playlist_model/std_vector_bytewise"))));
     std::printf("playlist_model ratio %.2f\n",
-                ratio(ours, reporter.of("playlist_model/std_vector")));
+                ratio(ours, reporter.time(runName("playlist_model/std_vector"))));
     return 0;
 }

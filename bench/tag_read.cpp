@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "id3/id3.h"
 
 namespace {
@@ -130,21 +131,7 @@ void taglibReadTags(benchmark::State& state) {
 BENCHMARK(svid3ReadTags)->Unit(benchmark::kMillisecond);
 BENCHMARK(taglibReadTags)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0 : found->second;
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
+using sv::bench::RatioReporter;
 
 }  // namespace
 
