@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     fs::path base = program.parent_path().parent_path();
     std::printf("Sonvel 0.1 (%s@%s)\n", sv::userName().c_str(), sv::hostName().c_str());
     std::printf("Base directory: %s\n", base.c_str());
-    std::printf("The player's windows are not built yet; this build holds the platform layer,\n"
-                "the engine's memory manager and its diagnostics.\n");
+    std::printf("The player's windows are not built yet; the engine, the tag library, the\n"
+                "output library and the decoders are (see README.md, \"What works so far\").\n");
     for (int i = 1; i < argc; ++i) std::printf("Asked to open: %s\n", argv[i]);
     return 0;
 }
