@@ -12,10 +12,10 @@
 // The registry's records stay in place until freePlugins, so candidates hold
 // pointers to them; the registry's lists are read through its lookups.
 #include "engine/playback/decoder_matching.h"
+#include "engine/playlist/internal.h"
 
 #include <dlfcn.h>
 
-#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -37,14 +37,11 @@ std::string lowerExtension(std::string_view fileName) {
     return lowerCase(path::extension(fileName));
 }
 
-// The playlist extensions of the playlist formats, and folders as the
+// Playlist files (by the playlist model's extensions), and folders as the
 // playlist model sees them: a bare drive "C:" or a name that is a directory.
 bool isPlaylistOrFolder(const char* fileName) {
-    static constexpr std::array<std::string_view, 4> kPlaylists = {".m3u", ".pls", ".aap", ".s3u"};
-    const std::string extension = lowerExtension(fileName);
-    for (std::string_view playlist : kPlaylists)
-        if (extension == playlist) return true;
     const std::string_view name(fileName);
+    if (isPlaylistExtension(name)) return true;
     if (name.size() == 2 && name[1] == ':') return true;
     std::error_code error;
     return std::filesystem::is_directory(std::filesystem::path(name), error);

@@ -24,6 +24,10 @@ struct Directories {
 // the data and per-user folders are created then.
 const Directories& directories();
 
+// Works the layout out from a program's path and the environment, and makes
+// the data and per-user folders.
+Directories computeDirectories(const std::string& executablePath);
+
 // Starts the store afresh: directories from `executablePath` (the running
 // program when empty) and the environment, the program's own section, the
 // registry backend. For tests and for hosts that move the store.

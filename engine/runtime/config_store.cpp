@@ -37,8 +37,6 @@
 
 namespace sv::engine {
 
-Directories computeDirectories(const std::string& executablePath);
-
 namespace {
 
 constexpr const char* kRegistryRoot = "Software\\Dranto\\SvEngine";
