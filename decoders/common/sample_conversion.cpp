@@ -3,7 +3,9 @@
 #include "decoders/common/sample_conversion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace sv::decoders {
@@ -16,12 +18,15 @@ using Accumulator = std::conditional_t<std::is_floating_point_v<Sample>, double,
 template <int Bits>
 constexpr int64_t kMaxValue = (int64_t(1) << (Bits - 1)) - 1;
 
+// Up to 24 bits a float holds every output value exactly, so the scaling and
+// rounding stay in float, where the loops vectorise; 32 bits need a double.
 template <int Bits>
 int32_t quantize(float sample) {
-    constexpr double scale = double(int64_t(1) << (Bits - 1));
-    double value = double(sample) * scale;
+    using Wide = std::conditional_t<(Bits < 32), float, double>;
+    constexpr Wide scale = Wide(int64_t(1) << (Bits - 1));
+    Wide value = Wide(sample) * scale;
     if (std::isnan(value)) return 0;
-    value = std::clamp(value, -scale, scale - 1.0);
+    value = std::clamp(value, -scale, scale - Wide(1));
     return static_cast<int32_t>(std::lrint(value));
 }
 
@@ -40,6 +45,9 @@ template <int Bits>
 void store(int32_t value, std::byte* out) {
     if constexpr (Bits == 8) {
         out[0] = std::byte(uint8_t(value + 128));
+    } else if constexpr (Bits == 16 && std::endian::native == std::endian::little) {
+        const auto narrow = static_cast<int16_t>(value);
+        std::memcpy(out, &narrow, sizeof narrow);
     } else {
         const auto bits = static_cast<uint32_t>(value);
         for (int i = 0; i < Bits / 8; ++i) out[i] = std::byte(uint8_t(bits >> (8 * i)));
