@@ -78,8 +78,9 @@ int waitForEvents(std::span<const Event> events, std::chrono::milliseconds timeo
         for (size_t i = 0; i < events.size(); ++i)
             if (events[i].state()->tryTake()) return static_cast<int>(i);
         if (queue) {
-            std::lock_guard lock(queue->mutex);
-            if (!queue->messages.empty()) return static_cast<int>(events.size());
+            std::scoped_lock lock(queue->takerMutex, queue->mutex);
+            if (!queue->taken.empty() || !queue->messages.empty())
+                return static_cast<int>(events.size());
         }
         return kWaitTimeout;
     };

@@ -60,6 +60,12 @@ struct Queue {
     std::deque<Message> messages;
     std::vector<std::shared_ptr<Waiter>> waiters;
     bool closed = false;
+
+    // The messages a taker moved out of `messages` in one go, older than all
+    // of `messages`. Takers then pop them without touching `mutex`, which the
+    // posting threads hold for every post. Lock order: takerMutex, then mutex.
+    std::mutex takerMutex;
+    std::deque<Message> taken;
     int priority = 0;  // the thread's priority as the system numbers it
 };
 

@@ -43,7 +43,19 @@ struct ThreadBinding {
         if (queue) closeQueue(queue);
     }
 };
-thread_local ThreadBinding threadBinding;
+// The libraries are linked by the program, never opened later, so their
+// thread-locals can sit in the static TLS block: no lookup call per access.
+#define SV_FAST_TLS [[gnu::tls_model("initial-exec")]]
+SV_FAST_TLS thread_local ThreadBinding threadBinding;
+
+// Both locks held: every queued message, oldest first.
+std::deque<Message> takeEverything(Queue& queue) {
+    std::deque<Message> all;
+    all.swap(queue.taken);
+    all.insert(all.end(), queue.messages.begin(), queue.messages.end());
+    queue.messages.clear();
+    return all;
+}
 
 void dropMessages(std::deque<Message>& messages) {
     DiscardHandler handler = registry().discard.load();
@@ -65,13 +77,21 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
     };
     while (true) {
         {
-            std::lock_guard lock(queue.mutex);
-            if (!queue.messages.empty()) {
-                out = queue.messages.front();
-                queue.messages.pop_front();
-                unregister();
+            std::lock_guard takerLock(queue.takerMutex);
+            if (queue.taken.empty()) {
+                std::lock_guard lock(queue.mutex);
+                queue.taken.swap(queue.messages);
+            }
+            if (!queue.taken.empty()) {
+                out = queue.taken.front();
+                queue.taken.pop_front();
+                if (registered) {
+                    std::lock_guard lock(queue.mutex);
+                    unregister();
+                }
                 return true;
             }
+            std::lock_guard lock(queue.mutex);
             if (queue.closed || !wait ||
                 (deadline && std::chrono::steady_clock::now() >= *deadline)) {
                 unregister();
@@ -97,7 +117,7 @@ bool takeWithTimeout(Queue& queue, Message& out, std::chrono::milliseconds timeo
 }  // namespace
 
 const std::shared_ptr<Waiter>& currentWaiterPtr() {
-    thread_local std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();
+    SV_FAST_TLS thread_local std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();
     return waiter;
 }
 
@@ -156,9 +176,9 @@ void closeQueue(const QueuePtr& queue) {
     }
     std::deque<Message> left;
     {
-        std::lock_guard lock(queue->mutex);
+        std::scoped_lock lock(queue->takerMutex, queue->mutex);
         queue->closed = true;
-        left.swap(queue->messages);
+        left = takeEverything(*queue);
         for (const auto& waiter : queue->waiters) waiter->signal();
     }
     dropMessages(left);
@@ -166,33 +186,42 @@ void closeQueue(const QueuePtr& queue) {
 
 bool postToQueue(const QueuePtr& queue, const Message& message,
                  bool (*skip)(const Message& queued, const Message& posted)) {
-    std::function<void()> wake;
+    // Stamped before the lock: every post holds it, and so does the taker.
+    Message stamped = message;
+    stamped.target = queue->id;
+    stamped.time = steadyMilliseconds();
     std::vector<std::shared_ptr<Waiter>> toWake;
     {
+        // Only a post that looks for a like message needs the taken ones too.
+        std::unique_lock<std::mutex> takerLock;
+        if (skip) takerLock = std::unique_lock(queue->takerMutex);
         std::lock_guard lock(queue->mutex);
         if (queue->closed || queue->messages.size() >= kMaxQueuedMessages) return false;
-        if (skip)
+        if (skip) {
+            for (const Message& queued : queue->taken)
+                if (skip(queued, message)) return true;
             for (const Message& queued : queue->messages)
                 if (skip(queued, message)) return true;
+        }
         const bool wasEmpty = queue->messages.empty();
-        queue->messages.push_back(message);
-        queue->messages.back().target = queue->id;
-        queue->messages.back().time = steadyMilliseconds();
+        queue->messages.push_back(stamped);
         // A waiter sleeps only after seeing the queue empty under this lock,
         // so only the first message after that needs to wake it.
         if (wasEmpty && !queue->waiters.empty()) toWake = queue->waiters;
-        if (queue->wake) wake = queue->wake;
     }
     // Woken after the lock is let go, so the waiter does not wake into it.
     for (const auto& waiter : toWake) waiter->signal();
-    if (wake) wake();
+    // A window's wake call is set before its queue is registered and never changes.
+    if (queue->wake) queue->wake();
     return true;
 }
 
 void removeMessages(const QueuePtr& queue, bool (*match)(const Message&, const Message&),
                     const Message& like) {
-    std::lock_guard lock(queue->mutex);
-    std::erase_if(queue->messages, [&](const Message& queued) { return match(queued, like); });
+    std::scoped_lock lock(queue->takerMutex, queue->mutex);
+    auto matches = [&](const Message& queued) { return match(queued, like); };
+    std::erase_if(queue->taken, matches);
+    std::erase_if(queue->messages, matches);
 }
 
 }  // namespace detail
@@ -204,8 +233,8 @@ TargetId currentThreadId() { return currentQueue()->id; }
 bool postMessage(TargetId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     // Identifiers are never reused, so the queue last posted to stays the
     // right one for its identifier; once closed it refuses posts by itself.
-    thread_local TargetId cachedTarget = 0;
-    thread_local QueuePtr cachedQueue;
+    SV_FAST_TLS thread_local TargetId cachedTarget = 0;
+    SV_FAST_TLS thread_local QueuePtr cachedQueue;
     if (target == 0) return false;
     if (target != cachedTarget) {
         QueuePtr found = findQueue(target);
@@ -228,10 +257,14 @@ bool getMessage(Message& out) {
 
 bool peekMessage(Message& out, bool remove) {
     const QueuePtr& queue = currentQueue();
-    std::lock_guard lock(queue->mutex);
-    if (queue->messages.empty()) return false;
-    out = queue->messages.front();
-    if (remove) queue->messages.pop_front();
+    std::lock_guard takerLock(queue->takerMutex);
+    if (queue->taken.empty()) {
+        std::lock_guard lock(queue->mutex);
+        queue->taken.swap(queue->messages);
+    }
+    if (queue->taken.empty()) return false;
+    out = queue->taken.front();
+    if (remove) queue->taken.pop_front();
     return true;
 }
 
@@ -268,16 +301,16 @@ bool isWindowTarget(TargetId target) {
 size_t queuedMessageCount(TargetId target) {
     QueuePtr queue = findQueue(target);
     if (!queue) return 0;
-    std::lock_guard lock(queue->mutex);
-    return queue->messages.size();
+    std::scoped_lock lock(queue->takerMutex, queue->mutex);
+    return queue->taken.size() + queue->messages.size();
 }
 
 size_t discardMessages() {
     const QueuePtr& queue = currentQueue();
     std::deque<Message> left;
     {
-        std::lock_guard lock(queue->mutex);
-        left.swap(queue->messages);
+        std::scoped_lock lock(queue->takerMutex, queue->mutex);
+        left = takeEverything(*queue);
     }
     dropMessages(left);
     return left.size();

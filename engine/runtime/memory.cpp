@@ -84,7 +84,11 @@ std::string_view tagView(const char* tag) {
 
 void setTag(BlockHeader& header, std::string_view tag) {
     std::memset(header.tag, 0, kTagBytes);
-    if (!tag.empty()) copyToBuffer(header.tag, kTagBytes, tag);
+    // A tag that fits needs no cutting; every block pays for this.
+    if (tag.size() < kTagBytes)
+        std::memcpy(header.tag, tag.data(), tag.size());
+    else
+        copyToBuffer(header.tag, kTagBytes, tag);
 }
 
 void writeHeader(void* block, std::string_view tag, int32_t slot, int32_t size) {
@@ -210,21 +214,35 @@ void raisePeak(Stat peak, uint32_t now) {
     }
 }
 
+// Raises the peak of an in-use figure that may just have grown. The freed
+// counter is written by every thread that frees (a message's receiver), so
+// reading it on each allocation would pull its cache line across cores. Freed
+// only grows: allocated minus a freed value this thread saw earlier bounds
+// the figure from above, and only when that bound passes the peak is the
+// counter read again.
+void raisePeakAfterGrowth(Stat allocated, Stat freed, Stat peak) {
+    [[gnu::tls_model("initial-exec")]] thread_local std::array<uint32_t, SV_MEM_STAT_COUNT> seenFreed{};
+    const uint32_t nowAllocated = counters[allocated].load(std::memory_order_relaxed);
+    if (nowAllocated - seenFreed[freed] <= counters[peak].load(std::memory_order_relaxed)) return;
+    seenFreed[freed] = counters[freed].load(std::memory_order_relaxed);
+    raisePeak(peak, nowAllocated - seenFreed[freed]);
+}
+
 void countHeapResize(int32_t oldSize, int32_t newSize) {
     add(kHeapAllocated, newSize);
     add(kHeapFreed, oldSize);
-    if (newSize > oldSize) raisePeak(kHeapPeak, inUse(kHeapAllocated, kHeapFreed));
+    if (newSize > oldSize) raisePeakAfterGrowth(kHeapAllocated, kHeapFreed, kHeapPeak);
 }
 
 void countPoolResize(int32_t oldSize, int32_t newSize) {
     add(kPoolAllocated, newSize);
     add(kPoolFreed, oldSize);
-    if (newSize > oldSize) raisePeak(kPoolPeak, inUse(kPoolAllocated, kPoolFreed));
+    if (newSize > oldSize) raisePeakAfterGrowth(kPoolAllocated, kPoolFreed, kPoolPeak);
 }
 
 void countPoolBlocks(int32_t change) {
     add(change > 0 ? kPoolBlocksAllocated : kPoolBlocksFreed, 1);
-    if (change > 0) raisePeak(kPoolBlocksPeak, inUse(kPoolBlocksAllocated, kPoolBlocksFreed));
+    if (change > 0) raisePeakAfterGrowth(kPoolBlocksAllocated, kPoolBlocksFreed, kPoolBlocksPeak);
 }
 
 // ---- The small-block pool --------------------------------------------------

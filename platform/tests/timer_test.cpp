@@ -31,7 +31,15 @@ TEST(Timer, ABusyReceiverGetsOneTickNotABacklog) {
         sv::TargetId self = sv::currentThreadId();
         uintptr_t id = sv::setTimer(self, 0, 5);
         ASSERT_NE(id, 0u);
+        ASSERT_TRUE(sv::postMessage(self, sv::WM_USER));
         std::this_thread::sleep_for(80ms);  // many intervals pass unread
+        EXPECT_EQ(sv::queuedMessageCount(self), 2u);
+        // Taking the older message moves the tick out of the posting side of
+        // the queue: later ticks must still see it there and stay away.
+        sv::Message message;
+        ASSERT_TRUE(sv::getMessage(message));
+        EXPECT_EQ(message.message, uint32_t(sv::WM_USER));
+        std::this_thread::sleep_for(40ms);
         EXPECT_EQ(sv::queuedMessageCount(self), 1u);
         sv::killTimer(self, id);
         EXPECT_EQ(sv::queuedMessageCount(self), 0u);  // the waiting tick went with it
