@@ -312,6 +312,50 @@ SV_EXPORT void plMarkLine(Playlist pl, int32_t index, int32_t value);
 SV_EXPORT int32_t plFindMark(Playlist pl, int32_t value);
 SV_EXPORT void plDelMarks(Playlist pl);
 
+/* ---- Playlist files ---------------------------------------------------------
+   plLoad clears the playlist, then reads the name: option 0x2 the binary
+   stream; otherwise the plug-ins' file-system hook, the directory cache of
+   removable media, the folder lister (a folder's autorun.inf or cdAutoOpen
+   playlist, else its visible supported entries) or the text reader of the
+   extension (.pls, .aap, .s3u, anything else M3U). Option 0x800: do not store
+   the result in the directory cache. Results: 0 loaded, 4 no such file, 9 the
+   binary stream could not be read.
+   plSave writes option 0x1 the binary stream, otherwise through the hook or
+   as text, always through a temporary file renamed over the old one, and
+   then broadcasts BC_Pl_Change with the name (not for the binary stream, nor
+   with option 0x400). Results: 0 saved, 9 not written (the old file stays).
+   Names read from playlists accept '\' as a separator; drive, CD and network
+   forms and URLs keep their text. Name buffers hold 260 bytes: at most 259
+   and a terminator, cut on a character boundary. */
+
+#define SV_PL_NAME_SIZE 260
+
+SV_EXPORT int32_t plLoad(Playlist pl, const char* name, int32_t options);
+SV_EXPORT int32_t plSave(Playlist pl, const char* name, int32_t options);
+/* The binary playlist stream "SVPL0010" at the descriptor's position, which is
+   left just after it. 1 done, 0 failed (an invalid descriptor, a write error,
+   a wrong magic: the playlist unchanged; a damaged stream: the playlist empty). */
+SV_EXPORT int32_t plSaveToHandle(Playlist pl, int fd);
+SV_EXPORT int32_t plLoadFromHandle(Playlist pl, int fd);
+
+/* Booleans: -1 true, 0 false. Extensions compare without case. */
+SV_EXPORT int32_t isPlaylist(const char* name);
+SV_EXPORT int32_t isPlaylistExt(const char* extension); /* ".m3u", ".pls", ".aap", ".s3u" */
+SV_EXPORT int32_t isS3U(const char* name);
+SV_EXPORT int32_t hasExt(const char* name, const char* extension);
+SV_EXPORT int32_t isLink(const char* name); /* a ".lnk" name */
+/* A bare drive "X:", or a folder (links followed). */
+SV_EXPORT int32_t isDir(const char* name);
+SV_EXPORT int32_t isURL(const char* name);
+SV_EXPORT int32_t isLocalFile(const char* name);
+/* The target of a symbolic link, "" when there is none; Windows shortcut files
+   are not read. */
+SV_EXPORT void resolveLink(const char* name, char* target);
+/* The entry as a playlist file stores it (relative to the playlist's folder
+   when both share their first component), and a stored entry as a full name. */
+SV_EXPORT void makeRel(const char* playlistFile, const char* entry, char* buffer);
+SV_EXPORT void decodeRel(const char* playlistFile, const char* stored, char* buffer);
+
 /* ---- Decoding --------------------------------------------------------------
    checkFile asks about a file: it offers the record to the decoders and input
    plug-ins in the candidate order (decoders listing the file's extension,

@@ -69,7 +69,7 @@ class Expansion {
     bool addContents(const PlLine& line, const char* name, int32_t depth, const char* desc,
                      const char* info) {
         const PlaylistPtr loaded = newPlaylist();
-        if (loadIntoPlaylist(loaded.get(), name ? name : "", 0) != 0) return false;
+        if (loadPlaylist(*loaded, name ? name : "", 0) != 0) return false;
         const int32_t position = lineCount(target_);
         bool added = false;
         for (int32_t i = 0; i < lineCount(*loaded); ++i)

@@ -1,6 +1,6 @@
 // What the playlist files share: the handle's record, line access that keeps
-// the four containers in step, and the internal entry points the tests and the
-// later playlist-files work reach.
+// the four containers in step, the playlist files' readers, writers and
+// cache, and the internal entry points the tests reach.
 //
 // Rules kept here:
 // - lines, names, descs and infos always hold the same number of items; every
@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,9 +170,125 @@ int32_t cdPathKind(std::string_view name);
 int32_t flagsOfName(std::string_view name);
 bool isPlaylistExtension(std::string_view name);
 
-// The folder lister and a minimal playlist reader behind plAddFile until the
-// playlist-files work provides plLoad: 0 loaded, 4 no such file, 9 unreadable.
-int32_t loadIntoPlaylist(Playlist pl, std::string_view name, int32_t options);
+// ---- Playlist files --------------------------------------------------------
+
+// Results of plLoad and plSave.
+inline constexpr int32_t kFileDone = 0;
+inline constexpr int32_t kFileMissing = 4;
+inline constexpr int32_t kFileNotHandled = 9;
+
+// plLoad options.
+inline constexpr int32_t kLoadBinaryStream = 0x2;
+inline constexpr int32_t kLoadNoCache = 0x800;
+// plSave options.
+inline constexpr int32_t kSaveBinaryStream = 0x1;
+inline constexpr int32_t kSaveQuietly = 0x400;
+
+// The name buffers of the interface hold 260 bytes: 259 and the terminator.
+inline constexpr size_t kNameBufferSize = SV_PL_NAME_SIZE;
+inline constexpr size_t kNameMaxBytes = kNameBufferSize - 1;
+
+// plLoad (load.cpp): hook, directory cache, folder lister, text readers.
+int32_t loadPlaylist(SvPlaylist& pl, std::string_view name, int32_t options);
+
+// The removable medium that holds a name (directory_cache.cpp): its volume
+// serial and where it is mounted now. The probe answers for optical media
+// only; tests replace it with a fake medium (an empty function restores it).
+struct Medium {
+    uint32_t serial = 0;
+    std::string mountPoint;
+};
+using MediumProbe = std::function<std::optional<Medium>(std::string_view name)>;
+std::optional<Medium> mediumOf(std::string_view name);
+void setMediumProbeForTest(MediumProbe probe);
+
+// The directory cache of removable media (directory_cache.cpp). Lookup fills
+// the playlist and says whether the name was cached; store adds an entry
+// once, never replacing one. Both do nothing for names off a medium.
+bool lookupDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& medium);
+void storeInDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& medium);
+// The cache file of a medium: <cddbDir>/rmedia/<serial as %8.8x>/dircache.
+std::string directoryCachePath(uint32_t serial);
+
+// The folder lister (folder_lister.cpp): a folder's own playlist (autorun.inf,
+// or cdAutoOpen on a medium's root) or its visible supported entries.
+int32_t listFolder(SvPlaylist& pl, std::string_view folder, int32_t options);
+
+// autorun.inf (autorun.cpp): the "Playlist" value of section "Sonvel" when it
+// is a plain file name of a regular file in that folder; `entries` are the
+// folder's own file names, so names match without regard to case.
+std::optional<std::string> autorunPlaylist(std::string_view folder,
+                                           const std::vector<std::string>& entries);
+// The first of the cdAutoOpen names ("playlist.m3u|cd.m3u") that the folder holds.
+std::optional<std::string> autoOpenPlaylist(std::string_view folder,
+                                            const std::vector<std::string>& entries);
+// The entry of `entries` that equals a plain file name without regard to case
+// (an exact match first); nothing for names with separators, "." or "..".
+std::optional<std::string> plainEntryNamed(std::string_view name,
+                                           const std::vector<std::string>& entries);
+
+// The target of a link (links.cpp): a symbolic link's target made absolute;
+// Windows shortcut files are not read (a debug line says so).
+std::optional<std::string> linkTarget(std::string_view name);
+
+// Relative names (relative_names.cpp). Both results fit kNameMaxBytes and are
+// cut on a character boundary.
+std::string makeRelative(std::string_view playlistFile, std::string_view entry);
+std::string decodeRelative(std::string_view playlistFile, std::string_view stored);
+
+// File kinds (file_kinds.cpp).
+bool isFolderName(std::string_view name);
+
+// OEM text (oem_text.cpp): detection is armed for a Russian locale with
+// "autoOemCvt" on; a line counts as OEM when it is not valid UTF-8 and holds
+// a byte of 0x80..0xA7 or 0xA9..0xAF; only such lines are converted (CP866).
+bool oemDetectionArmed();
+bool looksLikeOemLine(std::string_view line);
+std::string oemLineToUtf8(std::string_view line);
+
+// The text formats (m3u.cpp, pls.cpp, aap.cpp, s3u.cpp), chosen by extension.
+struct TextFormat {
+    // One trimmed, non-empty line of the file.
+    void (*readLine)(SvPlaylist& pl, std::string_view line, std::string_view playlistFile);
+    std::string_view header;  // lines ending with CR LF
+    // The written line of line `index`, without its line end; rel is its name
+    // as makeRelative gives it.
+    void (*writeLine)(std::string& out, const SvPlaylist& pl, int32_t index, std::string_view rel);
+    bool countTrailer;  // "NumberOfEntries=" + the line count
+};
+extern const TextFormat kM3uFormat;
+extern const TextFormat kPlsFormat;
+extern const TextFormat kAapFormat;
+extern const TextFormat kS3uFormat;
+const TextFormat& textFormatOf(std::string_view name);
+
+// What the formats share (text_files.cpp).
+// Appends an entry line: name = decodeRelative, flags of the name + flFromList.
+void addEntryLine(SvPlaylist& pl, std::string_view playlistFile, std::string_view stored,
+                  int32_t extraFlags = 0, int32_t level = 0);
+// "key = value" split at the first '=', both trimmed; nothing without '='.
+struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+std::optional<KeyValue> splitKeyValue(std::string_view line);
+std::string_view trimmedLine(std::string_view text);
+// Whether the key starts with `prefix` (lower case) without regard to ASCII case.
+bool keyStartsWith(std::string_view key, std::string_view prefix);
+// Parses a file's bytes into the playlist (OEM detection when armed).
+void readPlaylistText(SvPlaylist& pl, std::string_view playlistFile, std::string_view bytes,
+                      const TextFormat& format, bool oemArmed);
+// The file's bytes as the writer stores them.
+std::string playlistText(const SvPlaylist& pl, std::string_view playlistFile,
+                         const TextFormat& format);
+
+// The binary playlist stream (binary_stream.cpp) at an fd's position.
+// Reading validates everything: a wrong magic leaves the playlist as it was,
+// any other damage leaves it empty.
+bool writePlaylistStream(SvPlaylist& pl, int fd);
+bool readPlaylistStream(SvPlaylist& pl, int fd);
+// The stream as bytes in memory.
+std::optional<std::string> playlistStreamBytes(SvPlaylist& pl);
 
 // ---- Sorting and finding ---------------------------------------------------
 
