@@ -8,8 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
 tools/setup-debian.sh
 
-tsan_tests=(platform_queue_test engine_memory_test engine_diagnostics_test engine_config_test engine_plugins_test svdsp_test)
-asan_tests=(engine_memory_test engine_containers_test engine_playlist_test platform_store_test id3_test decoders_test)
+tsan_tests=(platform_queue_test engine_memory_test engine_diagnostics_test engine_config_test engine_plugins_test svdsp_test engine_playback_control_test)
+asan_tests=(engine_memory_test engine_containers_test engine_playlist_test engine_playlist_files_test platform_store_test id3_test decoders_test)
 run_sanitized() {  # build_dir sanitizer test_programs...
   local dir=$1 sanitizer=$2; shift 2
   tools/build.sh "$dir" -DSANITIZE="$sanitizer" -DSONVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -- "$@"

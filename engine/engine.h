@@ -368,6 +368,42 @@ SV_EXPORT void decodeRel(const char* playlistFile, const char* stored, char* buf
 
 SV_EXPORT int32_t checkFile(checkFileRec* file);
 
+/* ---- Playback control --------------------------------------------------------
+   Asynchronous: every call posts a command to an instance and returns at
+   once; the instance answers the notify target with IN_RE_* messages and
+   writes the caller's status block (plugin_api.h).
+
+   The open context is an opaque handle, never an address: the engine keeps
+   the context it names. inOpen stores a new one in *context; inOpenNext(context)
+   tries the next player after an IN_RE_Open_Err. The engine frees a context
+   (1) when inOpenNext runs out of players (it then sets *context to null),
+   (2) when a decoder host started from it has opened the file, before it
+   sends IN_RE_Open_Ok, and (3) when inOpen is handed a live context in
+   *context, which the caller is replacing. *context must hold null or what
+   an earlier inOpen or inOpenNext left there; a handle the engine has
+   already freed is harmless: inOpenNext answers 0 and clears it.
+
+   One status block may be shared by several instances (a cross-fade): the
+   instance that opened a file last writes it; an instance that was
+   superseded no longer writes the block, so an old stream fading out never
+   overwrites the new one's position, length or status. */
+
+typedef struct SvOpenContext openContext;
+
+/* The new instance, or 0 when no player takes the file (the context is then
+   freed and *context null). */
+SV_EXPORT uint32_t inOpen(const char* fileName, uint32_t notifyTarget, playStatus* status,
+                          openContext** context);
+SV_EXPORT uint32_t inOpenNext(openContext** context);
+SV_EXPORT void inPlay(uint32_t instance, int32_t fadeMs, int32_t fadeMode);
+SV_EXPORT void inStop(uint32_t instance, int32_t fadeMs, int32_t fadeMode);
+SV_EXPORT void inClose(uint32_t instance, int32_t fadeMs, int32_t fadeMode);
+SV_EXPORT void inSeek(uint32_t instance, int32_t positionMs);
+SV_EXPORT void inSetVideo(uint32_t instance, uint32_t window);
+SV_EXPORT void inSetVideoRect(uint32_t instance, int32_t sourceLeft, int32_t sourceTop,
+                              int32_t sourceRight, int32_t sourceBottom, int32_t destLeft,
+                              int32_t destTop, int32_t destRight, int32_t destBottom);
+
 #ifdef __cplusplus
 }
 #endif

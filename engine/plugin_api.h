@@ -258,6 +258,66 @@ enum {
 #define SV_MSG_BLOCK_FIRST 6024
 #define SV_MSG_BLOCK_LAST 8024
 
+/* ---- Playback instances ----------------------------------------------------
+   The host drives an instance (the decoder host "decode" or an input
+   plug-in) with the IN_CMD_* messages and learns what happens from the
+   IN_RE_* replies (wParam = the instance) and from a status block it owns.
+   The instance writes the block without a lock, one 32-bit store per field;
+   readers take each field with an atomic load. */
+
+/* Status codes: playStatus.status and the block of IN_RE_Status. */
+#define SV_STATUS_CLOSED 0   /* closed or failed */
+#define SV_STATUS_PLAYING 1
+#define SV_STATUS_STOPPED 2  /* open and stopped */
+#define SV_STATUS_OPENING 4
+#define SV_STATUS_SEEKING 5  /* seeking or starting */
+#define SV_STATUS_FADING 6   /* fading out */
+
+typedef struct playStatus {
+    int32_t positionMs;
+    int32_t lengthMs;
+    int32_t status;     /* SV_STATUS_* */
+    int32_t sampleRate; /* the audio format, written by players that know it */
+    int32_t bitsPerSample;
+    int32_t channels;
+    int32_t bitRate;    /* bit/s */
+    int32_t video[5];   /* video statistics of players that show video */
+} playStatus;
+
+/* IN_CMD_Open. decoder: a decoder library's record for the decoder host,
+   null to let it choose; other players get null. */
+typedef struct inOpenCmd {
+    char fileName[260];
+    playStatus* status;
+    pluginRec* decoder;
+} inOpenCmd;
+
+/* IN_CMD_Play, IN_CMD_Stop, IN_CMD_Close: fade length and fade mode (0
+   linear, 1 exponential, 2 linear without fade-in, 3 exponential without). */
+typedef struct inFadeCmd {
+    int32_t fadeMs;
+    int32_t fadeMode;
+} inFadeCmd;
+
+/* IN_CMD_SetVideoRect: source then destination rectangle. */
+typedef struct inVideoRectCmd {
+    int32_t sourceLeft, sourceTop, sourceRight, sourceBottom;
+    int32_t destLeft, destTop, destRight, destBottom;
+} inVideoRectCmd;
+
+/* IN_RE_Open_Ok flags */
+#define SV_OPENED_VIDEO 0x20          /* the file has video: width and height are valid */
+#define SV_OPENED_OWN_OUTPUT 0x40     /* the sound bypasses the output library */
+#define SV_OPENED_OUTPUT 0x80         /* the sound passes through the output library */
+#define SV_OPENED_NOT_SEEKABLE 0x100  /* seek requests are ignored */
+
+typedef struct inOpenOkRec {
+    int32_t flags; /* SV_OPENED_* */
+    int32_t videoWidth;
+    int32_t videoHeight;
+    int32_t reserved; /* 0 */
+} inOpenOkRec;
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,13 +5,16 @@
 // returns, the thread sets its priority from its configuration key before
 // comInit goes on, it is registered with the diagnostics under its
 // description and as a broadcast filter for BC_Priority, on which it reads its
-// key again. The threads of the players and visualisers come with their own
-// work; until then an instance runs a message loop that answers nothing.
+// key again. "decode" runs the decoder host (playback/decoder_host.cpp); the
+// threads of the other players and visualisers come with their own work, and
+// until then such an instance runs a message loop that answers nothing.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/internal.h"
+#include "engine/playback/decoder_host.h"
 #include "engine/plugins/plugins.h"
 #include "engine/plugins/registry.h"
 #include "platform/event.h"
@@ -54,16 +57,25 @@ void standInLoop(const Builtin& builtin) {
     finishMsg(asSvMessage(message));
 }
 
+// The instance's work once its thread has signalled comInit.
+void runInstance(const Builtin& builtin, uint32_t hostParam) {
+    if (std::string_view(builtin.name) == "decode")
+        runDecoderHost(hostParam);
+    else
+        standInLoop(builtin);
+}
+
 template <size_t Index>
 struct BuiltinEntries {
     static const Builtin& builtin() { return kBuiltins[Index]; }
 
     static int32_t comInit(comInitRec* init) {
         sv::Event ready;
-        auto* thread = new sv::Thread([ready] {
+        const uint32_t hostParam = init->hostParam;
+        auto* thread = new sv::Thread([ready, hostParam] {
             applyPriority(builtin());
             ready.set();
-            standInLoop(builtin());
+            runInstance(builtin(), hostParam);
         });
         ready.wait();
         init->threadId = thread->id();

@@ -1,0 +1,55 @@
+// A file opened with a decoder library for the decoder host: the decoder's
+// handle and our own descriptor of the file, held with flock(LOCK_SH) for as
+// long as the file is open (the tag library's "in use" rule). Destroying the
+// session closes the decoder, then lets the file go.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/playback/decoder_matching.h"
+
+namespace sv::engine {
+
+// The PCM format the output asked for; decoders deliver exactly this.
+struct PcmFormat {
+    int32_t rate = 44100;
+    int32_t channels = 2;
+    int32_t bits = 16;
+    int32_t frameBytes() const { return channels * bits / 8; }
+};
+
+class DecoderSession {
+  public:
+    // Nothing when the decoder lacks an entry point or cannot open the file.
+    static std::unique_ptr<DecoderSession> open(const pluginRec& decoder, const char* fileName,
+                                                PcmFormat format);
+    ~DecoderSession();
+    DecoderSession(const DecoderSession&) = delete;
+    DecoderSession& operator=(const DecoderSession&) = delete;
+
+    int32_t lengthMs() const { return opened_.lengthMs; }
+    bool seekable() const { return opened_.seekable; }
+    const PcmFormat& format() const { return format_; }
+
+    struct ReadResult {
+        int32_t frames;
+        bool more;  // false at the end of the data, on an error or a fault
+    };
+    ReadResult read(void* buffer, int32_t frames);
+    void seek(int32_t positionMs);
+
+    // Made only by open().
+    struct Key {
+        explicit Key() = default;
+    };
+    DecoderSession(Key, const pluginRec& decoder, OpenedDecoder opened, PcmFormat format, int fd);
+
+  private:
+    const pluginRec& decoder_;
+    OpenedDecoder opened_;
+    PcmFormat format_;
+    int lockedFd_;
+};
+
+}  // namespace sv::engine

@@ -1,0 +1,67 @@
+// Claims on status blocks: which instance may write a block the host shares
+// between instances. Rules kept: the instance that opened a file last owns
+// the block; an owner that closes its file gives it up; a write checks the
+// claim and stores under one lock, so no write of a superseded instance can
+// land after the new owner's.
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/playback/playback.h"
+
+namespace sv::engine {
+
+namespace {
+
+class Claims {
+  public:
+    static Claims& instance() {
+        static Claims claims;
+        return claims;
+    }
+
+    void claim(playStatus* block, uint32_t instance, bool takeOver) {
+        std::lock_guard lock(mutex_);
+        auto [entry, added] = owners_.try_emplace(block, instance);
+        if (!added && takeOver) entry->second = instance;
+    }
+
+    void release(playStatus* block, uint32_t instance) {
+        std::lock_guard lock(mutex_);
+        const auto entry = owners_.find(block);
+        if (entry != owners_.end() && entry->second == instance) owners_.erase(entry);
+    }
+
+    void write(playStatus* block, uint32_t instance, int32_t playStatus::*field, int32_t value) {
+        std::lock_guard lock(mutex_);
+        const auto entry = owners_.find(block);
+        if (entry == owners_.end() || entry->second != instance) return;
+        std::atomic_ref<int32_t>(block->*field).store(value, std::memory_order_release);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::unordered_map<playStatus*, uint32_t> owners_;
+};
+
+}  // namespace
+
+void StatusBlockWriter::attach(playStatus* block) {
+    release();
+    block_ = block;
+    if (block_) Claims::instance().claim(block_, instance_, false);
+}
+
+void StatusBlockWriter::takeOver() {
+    if (block_) Claims::instance().claim(block_, instance_, true);
+}
+
+void StatusBlockWriter::release() {
+    if (block_) Claims::instance().release(block_, instance_);
+}
+
+void StatusBlockWriter::write(int32_t playStatus::*field, int32_t value) {
+    if (block_) Claims::instance().write(block_, instance_, field, value);
+}
+
+}  // namespace sv::engine

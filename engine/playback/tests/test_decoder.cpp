@@ -1,0 +1,60 @@
+// A decoder library for the playback-control tests, for ".tdec" files whose
+// name holds "tdec-"; installed twice (tdec1.dec, tdec2.dec), so that a file
+// has two players to walk through. By the file's name:
+//   "noopen" - claimed, but decOpen fails;
+//   "stall"  - opens (5 s long) and then delivers "0 frames, carry on" for
+//              ever; decClose writes "tdec reads N" to the debug output.
+#include <cstring>
+#include <memory>
+
+#include "engine/plugin_api.h"
+#include "platform/debug_output.h"
+#include "platform/text.h"
+
+#define EXPORT SV_EXTERN_C SV_EXPORT
+
+namespace {
+
+struct Handle {
+    int reads = 0;
+};
+
+}  // namespace
+
+EXPORT int32_t comPluginInfo(comInfoRec* info) {
+    sv::copyToBuffer(info->description, sizeof info->description, "test decoder");
+    info->kindFlags = SV_PLUGIN_DECODER;
+    return 0;
+}
+
+EXPORT int32_t inPluginInfo(inInfoRec* info) {
+    sv::copyToBuffer(info->extensions, sizeof info->extensions, ".tdec");
+    return 0;
+}
+
+EXPORT int32_t inCheckFile(checkFileRec* file) {
+    return std::strstr(file->fileName, "tdec-") ? SV_OK : SV_NOT_MINE;
+}
+
+EXPORT int32_t decOpen(decOpenRec* open) {
+    if (std::strstr(open->fileName, "noopen")) return SV_CANNOT_OPEN;
+    open->handle = std::make_unique<Handle>().release();  // decClose takes it back
+    open->lengthMs = 5000;
+    return SV_OK;
+}
+
+EXPORT int32_t decRead(decReadRec* read) {
+    ++static_cast<Handle*>(read->handle)->reads;
+    read->frames = 0;
+    return 0;
+}
+
+EXPORT int32_t decSeek(decSeekRec*) {
+    return 0;
+}
+
+EXPORT int32_t decClose(decCloseRec* close) {
+    const std::unique_ptr<Handle> handle(static_cast<Handle*>(close->handle));
+    sv::debugLinef("tdec reads %d", handle->reads);
+    return 0;
+}
