@@ -38,3 +38,13 @@ function(sv_stage_module target folder)
     INSTALL_RPATH "$ORIGIN/../bin")
   install(TARGETS ${target} LIBRARY DESTINATION ${folder})
 endfunction()
+
+# sv_stage_launcher(target): the small program at the root of the installation
+# (base directory + "/sonvel"), beside bin/, whose libraries live in bin/.
+function(sv_stage_launcher target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${SV_STAGE_DIR}
+    BUILD_RPATH "$ORIGIN/bin"
+    INSTALL_RPATH "$ORIGIN/bin")
+  install(TARGETS ${target} RUNTIME DESTINATION .)
+endfunction()

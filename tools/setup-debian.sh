@@ -13,6 +13,8 @@ packages=(
   sox                              # reference of the equaliser benchmark
   libmpg123-dev libsndfile1-dev libsoxr-dev   # the decoders
   mpg123 lame flac vorbis-tools    # reference decoders and fixture encoders of the decoder tests
+  qt6-base-dev                     # the program's windows
+  xvfb xauth fonts-dejavu-core     # screenshots of the windows in tests
 )
 
 missing=()

@@ -1,0 +1,78 @@
+// Engine threads post to the main window's target from any thread; the wake
+// callback runs on the posting thread and only schedules a drain on the Qt
+// main thread, at most one at a time. The drain takes messages in arrival
+// order and, for each, copies the block (getMsgPrmN) and frees it (finishMsg)
+// before the handler runs, so a handler that throws never leaks a block and
+// the next message still arrives.
+#include "app/shell/message_bridge.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <mutex>
+
+#include "app/shell/error_report.h"
+#include "engine/engine.h"
+
+namespace sv::shell {
+
+// Shared between the bridge and the wake callbacks still running on engine
+// threads while the bridge goes away.
+struct MessageBridge::WakeSink {
+    std::mutex mutex;
+    MessageBridge* bridge = nullptr;
+    std::atomic<bool> drainScheduled{false};
+
+    void wake() {
+        if (drainScheduled.exchange(true)) return;
+        std::lock_guard lock(mutex);
+        if (!bridge) return;
+        QMetaObject::invokeMethod(bridge, &MessageBridge::drain, Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
+EngineMessage copyAndFinish(const sv::Message& taken) {
+    SvMessage message{taken.message, taken.wParam, taken.lParam, taken.target, taken.time};
+    EngineMessage copy{taken.message, taken.wParam, {}};
+    if (message.lParam != 0) {
+        const int32_t size = _mgetsize(reinterpret_cast<const void*>(message.lParam));
+        if (size > 0) {
+            copy.block.resize(static_cast<size_t>(size));
+            getMsgPrmN(&message, copy.block.data(), size);
+        }
+    }
+    finishMsg(&message);
+    return copy;
+}
+
+}  // namespace
+
+MessageBridge::MessageBridge(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), sink_(std::make_shared<WakeSink>()) {
+    sink_->bridge = this;
+    std::weak_ptr<WakeSink> sink = sink_;
+    target_ = sv::registerWindowTarget([sink] {
+        if (auto alive = sink.lock()) alive->wake();
+    });
+}
+
+MessageBridge::~MessageBridge() {
+    {
+        std::lock_guard lock(sink_->mutex);
+        sink_->bridge = nullptr;
+    }
+    sv::unregisterWindowTarget(target_);
+}
+
+void MessageBridge::drain() {
+    sink_->drainScheduled = false;
+    sv::Message taken;
+    while (sv::takeTargetMessage(target_, taken)) {
+        EngineMessage message = copyAndFinish(taken);
+        guarded("MessageBridge", [&] { handler_(message); });
+    }
+}
+
+}  // namespace sv::shell

@@ -1,0 +1,44 @@
+// The bridge that delivers engine messages posted to the main window onto the
+// Qt main thread, in arrival order, each with its own copy of the block.
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/message_queue.h"
+
+namespace sv::shell {
+
+struct EngineMessage {
+    uint32_t number = 0;
+    uintptr_t sender = 0;        // wParam: the posting instance's identity
+    std::vector<uint8_t> block;  // empty when the message carried none
+};
+
+class MessageBridge : public QObject {
+    Q_OBJECT
+  public:
+    using Handler = std::function<void(const EngineMessage&)>;
+
+    explicit MessageBridge(Handler handler, QObject* parent = nullptr);
+    ~MessageBridge() override;
+
+    // The window target the engine posts to (the main window's "handle").
+    sv::TargetId target() const { return target_; }
+
+    // Delivers everything queued now; the wake-up also ends up here.
+    void drain();
+
+  private:
+    struct WakeSink;
+    Handler handler_;
+    std::shared_ptr<WakeSink> sink_;
+    sv::TargetId target_ = 0;
+};
+
+}  // namespace sv::shell

@@ -1,0 +1,275 @@
+// The staged program as a user runs it: child processes with their own
+// folders, on the offscreen platform. The program answers the test-only
+// "debug.state" command (SONVEL_TEST_HOOKS=1) with its playlist and selection.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "app/tests/program_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sv::test;
+
+// The file lines of a state, without the root line ("level name").
+std::vector<std::string> fileLines(const std::string& state) {
+    auto lines = stateValues(state, "line");
+    if (!lines.empty() && lines.front() == "0 ") lines.erase(lines.begin());
+    return lines;
+}
+
+// Starts the program, waits until it is ready, takes its state and closes it.
+std::string stateOfRun(ProgramWorld& world, const std::vector<std::string>& arguments) {
+    ChildProcess program(world, programPath(), arguments);
+    auto state = waitUntilReady(world);
+    EXPECT_TRUE(state.has_value());
+    const ExitStatus status = closeProgram(world, program);
+    EXPECT_TRUE(status.exited && status.code == 0)
+        << "code " << status.code << " signal " << status.signal;
+    return state.value_or("");
+}
+
+TEST(Program, ASecondCopyExits255AndLeavesTheFirstCopysPlaylistAlone) {
+    ProgramWorld world;
+    const std::string first = world.makeWav("first.wav");
+    ChildProcess program(world, programPath(), {"/stop", first});
+    const auto before = waitUntilReady(world);
+    ASSERT_TRUE(before);
+
+    ChildProcess second(world, programPath(), {"/enqueue", world.makeWav("second.wav")});
+    const ExitStatus status = second.wait();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 255);
+
+    const auto after = runCommand(world, "debug.state");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(fileLines(*after), fileLines(*before));
+    EXPECT_EQ(fileLines(*after), std::vector<std::string>{"1 " + first});
+    EXPECT_EQ(closeProgram(world, program).code, 0);
+}
+
+TEST(Program, OfTwoCopiesStartedTogetherExactlyOneRuns) {
+    ProgramWorld world;
+    for (int round = 0; round < 3; ++round) {
+        ChildProcess a(world, programPath(), {"/stop"});
+        ChildProcess b(world, programPath(), {"/stop"});
+        ASSERT_TRUE(waitUntilReady(world));
+        const ExitStatus endA = a.wait(std::chrono::milliseconds(300));
+        const ExitStatus endB = b.wait(std::chrono::milliseconds(300));
+        ASSERT_NE(endA.exited, endB.exited) << "round " << round << ": exactly one copy ends";
+        EXPECT_EQ((endA.exited ? endA : endB).code, 255);
+        EXPECT_EQ(closeProgram(world, endA.exited ? b : a).code, 0);
+    }
+}
+
+TEST(Launcher, ForwardsPathsInOrderToTheRunningCopyOrStartsOne) {
+    ProgramWorld world;
+    const std::string a = world.makeWav("a.wav"), b = world.makeWav("b.wav"),
+                      c = world.makeWav("c.wav"), d = world.makeWav("d.wav");
+    {
+        // No copy runs: the launcher becomes the program, with its paths.
+        ChildProcess launched(world, launcherPath(), {"/stop", a});
+        const auto state = waitUntilReady(world);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(fileLines(*state), std::vector<std::string>{"1 " + a});
+
+        // A copy runs: relative paths are taken from the launcher's folder.
+        const std::string tooLong = "/" + std::string(300, 'x') + ".wav";
+        ChildProcess forward(world, launcherPath(), {"c.wav", tooLong, b, "./a.wav"},
+                             world.file(""));
+        EXPECT_EQ(forward.wait().code, 0);
+        ChildProcess enqueue(world, launcherPath(), {"/ENQUEUE", d}, world.file(""));
+        EXPECT_EQ(enqueue.wait().code, 0);
+
+        const auto after = runCommand(world, "debug.state");
+        ASSERT_TRUE(after);
+        EXPECT_EQ(fileLines(*after),
+                  (std::vector<std::string>{"1 " + c, "1 " + b, "1 " + a, "1 " + d}));
+        EXPECT_EQ(closeProgram(world, launched).code, 0);
+    }
+}
+
+TEST(Program, UnregIsOnlyTheExactFirstArgumentAndAFailureSaysSo) {
+    ProgramWorld world;
+    const std::string entry = world.dataHome() + "/applications/sonvel.desktop";
+    fs::create_directories(fs::path(entry).parent_path());
+
+    writeFile(entry, "[Desktop Entry]\n");
+    ChildProcess unreg(world, programPath(), {"/unreg"});
+    EXPECT_EQ(unreg.wait().code, 0);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(world.home() + "/config.dat")) << "nothing else started";
+
+    fs::create_directories(entry + "/in-the-way");  // cannot be removed as a file
+    const std::string errors = world.file("unreg.err");
+    ChildProcess failing(world, programPath(), {"/unreg"}, {}, errors);
+    const ExitStatus status = failing.wait();
+    EXPECT_TRUE(status.exited);
+    EXPECT_NE(status.code, 0);
+    EXPECT_NE(readFile(errors).find("could not be removed"), std::string::npos) << readFile(errors);
+
+    for (const std::vector<std::string>& notUnreg : {std::vector<std::string>{"/stop", "/unreg"},
+                                                     std::vector<std::string>{"/UNREG", "/stop"}}) {
+        const std::string state = stateOfRun(world, notUnreg);
+        EXPECT_EQ(stateValue(state, "ready"), "1") << notUnreg[0];
+    }
+}
+
+TEST(Program, PlayAndStopSwitchesCountInAnyCase) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* playWanted;
+    };
+    const std::vector<Case> cases = {
+        {{}, "1"}, {{"/STOP"}, "0"}, {{"/Play"}, "1"}, {{"/PLAY", "/stop"}, "0"}};
+    ProgramWorld world;
+    for (const Case& c : cases) {
+        const std::string state = stateOfRun(world, c.arguments);
+        EXPECT_EQ(stateValue(state, "playWanted"), c.playWanted)
+            << (c.arguments.empty() ? "(none)" : c.arguments.back());
+    }
+}
+
+TEST(Program, TheSavedPlaylistAndCurFileNComeBackAfterARestart) {
+    ProgramWorld world;
+    const std::vector<std::string> files = {world.makeWav("1.wav"), world.makeWav("2.wav"),
+                                            world.makeWav("3.wav")};
+    const std::string first = stateOfRun(world, {"/stop", files[0], files[1], files[2]});
+    EXPECT_EQ(stateValue(first, "curFileN"), "1");
+    const std::string config = world.home() + "/config.dat";
+
+    struct Case {
+        const char* stored;  // curFileN as the last run left it, or as we set it
+        const char* selected;
+    };
+    for (const Case& c : std::vector<Case>{{nullptr, "1"}, {"3", "3"}, {"99", "1"}, {"0", "1"}}) {
+        if (c.stored) {
+            std::string text = readFile(config);
+            const size_t at = text.find("curFileN=");
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(at, text.find('\n', at) - at, std::string("curFileN=") + c.stored);
+            writeFile(config, text);
+        }
+        const std::string state = stateOfRun(world, {"/stop"});
+        EXPECT_EQ(fileLines(state),
+                  (std::vector<std::string>{"1 " + files[0], "1 " + files[1], "1 " + files[2]}));
+        EXPECT_EQ(stateValue(state, "curFileN"), c.selected) << (c.stored ? c.stored : "saved");
+    }
+}
+
+TEST(Program, ADamagedPlaylistDatStartsAnEmptyPlaylist) {
+    const std::vector<std::string> damaged = {"", "garbage that is no playlist",
+                                              std::string("SVPL0010\xff\xff\xff\x7f", 12),
+                                              std::string("SVPL0010") + std::string(64, '\x01')};
+    for (const std::string& bytes : damaged) {
+        ProgramWorld world;
+        writeFile(world.home() + "/playlist.dat", bytes);
+        const std::string state = stateOfRun(world, {"/stop"});
+        EXPECT_EQ(stateValue(state, "lines"), "1")
+            << "only the root line, for " << bytes.size() << " bytes";
+        EXPECT_EQ(stateValue(state, "curFileN"), "-1");
+        EXPECT_EQ(readFile(world.home() + "/playlist.dat").substr(0, 8), "SVPL0010")
+            << "saved anew";
+    }
+}
+
+TEST(Program, SigtermClosesLikeTheCloseCommandAndSaves) {
+    ProgramWorld world;
+    const std::string file = world.makeWav("kept.wav");
+    ChildProcess program(world, programPath(), {"/stop", file});
+    ASSERT_TRUE(waitUntilReady(world));
+    program.kill(SIGTERM);
+    const ExitStatus status = program.wait();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(fileLines(stateOfRun(world, {"/stop"})), std::vector<std::string>{"1 " + file});
+}
+
+TEST(Program, AKillDuringShutdownLeavesEveryStateFileWhole) {
+    ProgramWorld world;
+    auto manyPaths = [&](const char* prefix) {
+        std::vector<std::string> arguments{"/stop"};
+        for (int i = 0; i < 3000; ++i)
+            arguments.push_back(world.file(std::string(prefix) + "-" + std::to_string(i) + ".mp3"));
+        return arguments;
+    };
+    const std::string playlist = world.home() + "/playlist.dat";
+    const std::string editor = world.home() + "/editors/00000001";
+    stateOfRun(world, manyPaths("old"));
+    const std::string oldBytes = readFile(playlist);
+    stateOfRun(world, manyPaths("new"));
+    const std::string newBytes = readFile(playlist);
+    ASSERT_NE(oldBytes, newBytes);
+    ASSERT_GT(oldBytes.size(), 100000u);
+
+    int sawOld = 0, sawNew = 0;
+    for (int delayMs = 0; delayMs < 60; delayMs += 3) {
+        writeFile(playlist, oldBytes);
+        writeFile(editor, "SVED0002 an editor's state");
+        ChildProcess program(world, programPath(), manyPaths("new"));
+        ASSERT_TRUE(waitUntilReady(world));
+        runCommand(world, "exit");
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        program.kill(SIGKILL);
+        program.wait();
+        const std::string bytes = readFile(playlist);
+        ASSERT_TRUE(bytes == oldBytes || bytes == newBytes)
+            << "after " << delayMs << " ms: " << bytes.size() << " bytes";
+        (bytes == oldBytes ? sawOld : sawNew)++;
+        EXPECT_EQ(readFile(editor), "SVED0002 an editor's state");
+    }
+    RecordProperty("killed_before_save", sawOld);
+    RecordProperty("killed_after_save", sawNew);
+}
+
+TEST(Program, PlaysFromTheSelectedLineOnwardIntoTheWavSink) {
+    ProgramWorld world;
+    const std::string output = world.file("heard.wav");
+    world.environment()["SVDSP_SINK"] = "wav:" + output + ",fast";
+    const std::string first = world.makeWav("first.wav", 700),
+                      second = world.makeWav("second.wav", 300);
+    ChildProcess program(world, launcherPath(), {first, second});
+    ASSERT_TRUE(waitUntilReady(world));
+    std::optional<std::string> state;
+    for (int poll = 0; poll < 1500; ++poll) {  // a bound, not a timing check
+        state = runCommand(world, "debug.state");
+        if (state && stateValue(*state, "curFileN") == "2" && stateValue(*state, "playing") == "0")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(state);
+    EXPECT_EQ(stateValue(*state, "curFileN"), "2") << *state;
+    EXPECT_EQ(closeProgram(world, program).code, 0);
+
+    // The output format equals the files' (44.1 kHz, 16-bit stereo), and the
+    // player moves on without a gap: the sink holds both files' samples in order.
+    const std::string heard = readFile(output);
+    ASSERT_GT(heard.size(), 44u);
+    const std::string expected = readFile(first).substr(44) + readFile(second).substr(44);
+    EXPECT_EQ(heard.substr(0, 4), "RIFF");
+    EXPECT_EQ(heard.size() - 44, expected.size());
+    EXPECT_TRUE(heard.substr(44) == expected) << "the decoded samples differ from the files'";
+}
+
+TEST(Program, ScreenshotOfTheMainWindowUnderXvfb) {
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    ProgramWorld world;
+    world.environment()["QT_QPA_PLATFORM"] = "xcb";
+    const std::string shot = std::string(SONVEL_SCREENSHOT_DIR) + "/main_window.png";
+    fs::create_directories(SONVEL_SCREENSHOT_DIR);
+    fs::remove(shot);
+    ChildProcess program(world, "/usr/bin/xvfb-run",
+                         {"-a", "-s", "-screen 0 800x600x24", programPath(),
+                          world.makeWav("Morning Light.wav", 10000)});
+    ASSERT_TRUE(waitUntilReady(world, std::chrono::seconds(60)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let the position move
+    EXPECT_EQ(runCommand(world, "debug.screenshot " + shot).value_or(""), "ok");
+    EXPECT_EQ(closeProgram(world, program).code, 0);
+    EXPECT_EQ(readFile(shot).substr(1, 3), "PNG");
+}
+
+}  // namespace
