@@ -85,6 +85,7 @@ std::string_view tagView(const char* tag) {
 void setTag(BlockHeader& header, std::string_view tag) {
     std::memset(header.tag, 0, kTagBytes);
     // A tag that fits needs no cutting; every block pays for this.
+    if (tag.empty()) return;
     if (tag.size() < kTagBytes)
         std::memcpy(header.tag, tag.data(), tag.size());
     else
