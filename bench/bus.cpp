@@ -3,10 +3,13 @@
 // platform queue, getMsgPrmN and finishMsg on the receiving side) and through
 // a std::mutex + std::condition_variable queue of the same payloads. Both
 // producers hold back when 60,000 messages wait, so neither queue overflows.
-// Last line: "bus ratio <ours/bare time>".
+// A third run sends the bare queue's payloads in memory-manager blocks, to
+// show the blocks' share. Last line: "bus ratio <ours/bare time>".
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -93,6 +96,43 @@ void bareRoundTrip(benchmark::State& state) {
     }
 }
 
+// The bare queue again, each payload travelling in a memory-manager block as
+// the bus's do: how much of the bus's time the block's allocation and release
+// take, which the queue alone does not show.
+void bareWithBlocksRoundTrip(benchmark::State& state) {
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::deque<void*> items;
+        std::thread consumer([&] {
+            for (int received = 0; received < kMessages; ++received) {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return !items.empty(); });
+                void* block = items.front();
+                items.pop_front();
+                lock.unlock();
+                Payload payload{};
+                std::memcpy(&payload, block, std::min<size_t>(sizeof payload, size_t(_mgetsize(block))));
+                _mfree(block);
+                benchmark::DoNotOptimize(payload);
+            }
+        });
+        for (int i = 0; i < kMessages; ++i) {
+            if ((i & 1023) == 0)
+                while ([&] { std::lock_guard lock(mutex); return items.size(); }() >= kBacklog)
+                    std::this_thread::yield();
+            Payload payload{i, i * 3};
+            void* block = varallocex(&payload, sizeof payload, "msg");
+            {
+                std::lock_guard lock(mutex);
+                items.push_back(block);
+            }
+            ready.notify_one();
+        }
+        consumer.join();
+    }
+}
+
 using sv::bench::RatioReporter;
 
 }  // namespace
@@ -100,11 +140,15 @@ using sv::bench::RatioReporter;
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("bus/pluginMsg", busRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     benchmark::RegisterBenchmark("bus/bare_queue", bareRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark("bus/bare_queue_with_blocks", bareWithBlocksRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double ours = reporter.seconds["bus/pluginMsg/iterations:3/real_time"];
     double bare = reporter.seconds["bus/bare_queue/iterations:3/real_time"];
+    double withBlocks = reporter.seconds["bus/bare_queue_with_blocks/iterations:3/real_time"];
+    std::printf("bus ratio against the bare queue with blocks %.2f\n",
+                withBlocks > 0 ? ours / withBlocks : 0.0);
     std::printf("bus ratio %.2f\n", bare > 0 ? ours / bare : 0.0);
     return 0;
 }

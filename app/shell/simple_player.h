@@ -25,7 +25,9 @@ class SimplePlayer {
     bool playWanted() const { return playWanted_; }
 
     int32_t currentLine() const { return currentLine_; }
-    bool playing() const { return playHandle_ != 0; }
+    // A file is played or on its way: between two files the next one opens
+    // while the last one's close is still answered.
+    bool playing() const { return playHandle_ != 0 || openingHandle_ != 0; }
     int32_t positionMs() const;
     int32_t lengthMs() const;
 

@@ -255,6 +255,51 @@ TEST(Program, PlaysFromTheSelectedLineOnwardIntoTheWavSink) {
     EXPECT_TRUE(heard.substr(44) == expected) << "the decoded samples differ from the files'";
 }
 
+// Little-endian 16-bit samples of a WAV file's data (the canonical 44-byte header).
+std::vector<int16_t> samplesOf(const std::string& wav) {
+    std::vector<int16_t> samples;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                               (static_cast<uint8_t>(wav[i + 1]) << 8)));
+    return samples;
+}
+
+TEST(Program, PlaysATestMadeMp3AsTheReferenceDecoderHearsIt) {
+    for (const char* tool : {"/usr/bin/lame", "/usr/bin/mpg123"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+    ProgramWorld world;
+    const std::string mp3 = world.file("song.mp3"), reference = world.file("reference.wav");
+    ChildProcess encode(world, "/usr/bin/lame",
+                        {"--quiet", "-b", "128", world.makeWav("song.wav", 1500), mp3});
+    ASSERT_EQ(encode.wait().code, 0);
+    ChildProcess decode(world, "/usr/bin/mpg123", {"-q", "-w", reference, mp3});
+    ASSERT_EQ(decode.wait().code, 0);
+
+    const std::string output = world.file("heard.wav");
+    world.environment()["SVDSP_SINK"] = "wav:" + output + ",fast";
+    ChildProcess program(world, launcherPath(), {mp3});
+    ASSERT_TRUE(waitUntilReady(world));
+    // The file is opened while the window is made, so once the program is
+    // ready and no longer playing, the file has been played to its end.
+    bool ended = false;
+    for (int poll = 0; poll < 1500 && !ended; ++poll) {  // a bound, not a timing check
+        const std::optional<std::string> state = runCommand(world, "debug.state");
+        ended = state && stateValue(*state, "lines") == "2" && stateValue(*state, "playing") == "0";
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ended) << "the file did not play to its end";
+    EXPECT_EQ(closeProgram(world, program).code, 0);
+
+    // Gapless on both sides: the same number of samples, each within one step
+    // of the reference decoder's (rounding from a float decode).
+    const std::vector<int16_t> heard = samplesOf(readFile(output));
+    const std::vector<int16_t> expected = samplesOf(readFile(reference));
+    ASSERT_EQ(heard.size(), expected.size());
+    int worst = 0;
+    for (size_t i = 0; i < heard.size(); ++i) worst = std::max(worst, std::abs(heard[i] - expected[i]));
+    EXPECT_LE(worst, 1);
+}
+
 TEST(Program, ScreenshotOfTheMainWindowUnderXvfb) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
     ProgramWorld world;
