@@ -185,78 +185,9 @@ void EqProcessor::setDesign(EqDesign design, int channels) {
     if (!sameShape) state_.assign(design_.sections.size() * static_cast<size_t>(channels), {0, 0});
 }
 
-namespace {
-
-// Up to four sections over a whole block in transposed direct form II, each
-// sample through all of them. Their coefficients and state stay in
-// registers, and section k of one sample overlaps section k - 1 of the next
-// in the processor, which one section at a time cannot do. Mono and stereo
-// get their own instances so that the channel loop unrolls.
-template <size_t Channels, size_t Sections>
-void runSections(const Biquad* filters, std::array<double, 2>* state, std::span<double> samples,
-                 size_t channels) {
-    constexpr size_t kMaxChannels = Channels ? Channels : 8;
-    const size_t width = Channels ? Channels : channels;
-    std::array<Biquad, Sections> f;
-    std::array<std::array<double, kMaxChannels>, Sections> z0{}, z1{};
-    for (size_t s = 0; s < Sections; ++s) {
-        f[s] = filters[s];
-        for (size_t c = 0; c < width; ++c) {
-            z0[s][c] = state[s * channels + c][0];
-            z1[s][c] = state[s * channels + c][1];
-        }
-    }
-    std::array<double, kMaxChannels> x{};
-    for (size_t i = 0; i + width <= samples.size(); i += width) {
-        for (size_t c = 0; c < width; ++c) x[c] = samples[i + c];
-        for (size_t s = 0; s < Sections; ++s) {
-            for (size_t c = 0; c < width; ++c) {
-                const double y = f[s].b0 * x[c] + z0[s][c];
-                z0[s][c] = f[s].b1 * x[c] - f[s].a1 * y + z1[s][c];
-                z1[s][c] = f[s].b2 * x[c] - f[s].a2 * y;
-                x[c] = y;
-            }
-        }
-        for (size_t c = 0; c < width; ++c) samples[i + c] = x[c];
-    }
-    for (size_t s = 0; s < Sections; ++s)
-        for (size_t c = 0; c < width; ++c) state[s * channels + c] = {z0[s][c], z1[s][c]};
-}
-
-template <size_t Channels>
-void runGroup(const Biquad* filters, size_t count, std::array<double, 2>* state,
-              std::span<double> samples, size_t channels) {
-    switch (count) {
-        case 1:
-            return runSections<Channels, 1>(filters, state, samples, channels);
-        case 2:
-            return runSections<Channels, 2>(filters, state, samples, channels);
-        case 3:
-            return runSections<Channels, 3>(filters, state, samples, channels);
-        default:
-            return runSections<Channels, 4>(filters, state, samples, channels);
-    }
-}
-
-}  // namespace
-
 void EqProcessor::process(std::span<double> samples) {
     if (design_.bypass) return;
-    if (design_.preamp != 1.0)
-        for (double& sample : samples) sample *= design_.preamp;
-    const auto channels = static_cast<size_t>(channels_);
-    const size_t total = design_.sections.size();
-    for (size_t s = 0; s < total; s += 4) {
-        const size_t count = std::min<size_t>(4, total - s);
-        const Biquad* filters = design_.sections.data() + s;
-        std::array<double, 2>* state = state_.data() + s * channels;
-        if (channels == 1)
-            runGroup<1>(filters, count, state, samples, channels);
-        else if (channels == 2)
-            runGroup<2>(filters, count, state, samples, channels);
-        else
-            runGroup<0>(filters, count, state, samples, channels);
-    }
+    runBiquads(design_.sections, state_, samples, static_cast<size_t>(channels_), design_.preamp);
 }
 
 void EqSettings::set(const dspDataRec& data) {

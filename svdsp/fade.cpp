@@ -74,4 +74,10 @@ double Envelope::next() {
     return gain;
 }
 
+size_t Envelope::next(std::span<double> gains) {
+    size_t written = 0;
+    for (; written < gains.size() && !finished(); ++written) gains[written] = next();
+    return written;
+}
+
 }  // namespace sv::dsp

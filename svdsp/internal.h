@@ -49,7 +49,30 @@ void decodePcm(std::span<const std::byte> pcm, Format from, int outChannels,
 // Samples rounded to `bits`-bit PCM and clamped (8 bits unsigned, others
 // signed little-endian); appended to `out`.
 void encodePcm(std::span<const double> samples, int bits, std::vector<std::byte>& out);
-int16_t toInt16(double sample);
+
+// Nearest whole number, ties to even, as nearbyint in the default rounding
+// mode: adding 1.5 * 2^52 leaves no bits below the units. Plain arithmetic,
+// as the baseline processor has no rounding instruction, so that loops
+// around it vectorise and no call is made per sample. Exact for |x| < 2^51.
+inline double roundToEven(double x) {
+    constexpr double kShifter = 0x1.8p52;
+    return (x + kShifter) - kShifter;
+}
+
+// `sample` in -1 ... 1 as a signed integer of full scale `scale` (2^(bits-1)),
+// rounded and clamped; clamping first gives the same result, as the limits
+// are whole numbers, and keeps the rounding exact. A NaN gives silence.
+inline int32_t quantise(double sample, double scale) {
+    double scaled = sample * scale;
+    scaled = scaled == scaled ? scaled : 0.0;
+    scaled = scaled < -scale ? -scale : scaled;
+    scaled = scaled > scale - 1 ? scale - 1 : scaled;
+    return static_cast<int32_t>(roundToEven(scaled));
+}
+
+inline int16_t toInt16(double sample) {
+    return static_cast<int16_t>(quantise(sample, 32768.0));
+}
 
 // ---- Rate conversion (resampler.cpp) -----------------------------------------
 
@@ -84,6 +107,11 @@ class Envelope {
     void fadeOut(int64_t frames, int mode);
     // The gain for the next frame; advances by one frame.
     double next();
+    // The gains next() would give for the following frames, up to the end of
+    // a fade-out; returns how many were written.
+    size_t next(std::span<double> gains);
+    // At full level for good, until the next fade: every gain is 1.0.
+    bool steady() const { return phase_ == Phase::Steady; }
     bool finished() const { return phase_ == Phase::Done; }
 
   private:
@@ -170,6 +198,13 @@ struct EqDesign {
     std::vector<Biquad> sections;  // only the bands that change anything
 };
 
+// Scales interleaved `samples` by `inputGain` and runs them through the
+// cascade of `sections` in place, with the state of section s and channel c
+// at state[s * channels + c] ({z1, z2} of transposed direct form II), kept
+// for the next block (biquad_kernel.cpp).
+void runBiquads(std::span<const Biquad> sections, std::span<std::array<double, 2>> state,
+                std::span<double> samples, size_t channels, double inputGain = 1.0);
+
 dspDataRec defaultEqualizer(int filterSize);
 EqDesign designEqualizer(const dspDataRec& data, int rate);
 // Linear magnitude of the design at `frequency` Hz.
@@ -213,6 +248,7 @@ class Limiter {
     void process(std::span<double> samples, int channels);
 
   private:
+    void limitFrames(std::span<double> samples, size_t width);
     double gain_ = 1.0;
     double recovery_ = 0.0;
 };

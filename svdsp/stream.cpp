@@ -22,6 +22,21 @@ namespace {
 constexpr size_t kBufferBytes = 256 * 1024;
 constexpr size_t kPeriodsQueued = 8;
 
+// Frames faded at a time: the gains come from the envelope a run at a time,
+// so that the adding loops have no call in them.
+constexpr size_t kGainRun = 256;
+
+void addSamples(std::span<double> bus, const double* source) {
+    for (size_t i = 0; i < bus.size(); ++i) bus[i] += source[i];
+}
+
+void addFaded(std::span<double> bus, const double* source, std::span<const double> gains,
+              size_t channels) {
+    for (size_t f = 0; f < gains.size(); ++f)
+        for (size_t c = 0; c < channels; ++c)
+            bus[f * channels + c] += source[f * channels + c] * gains[f];
+}
+
 void storeShared(int32_t& field, int32_t value) {
     std::atomic_ref<int32_t>(field).store(value, std::memory_order_release);
 }
@@ -114,10 +129,19 @@ size_t Stream::mixInto(std::span<double> bus, size_t frames) {
     const size_t available = std::min(frames, bufferedFrames());
     const double* source = queued_.data() + readPos_;
     size_t done = 0;
-    for (; done < available && !envelope_.finished(); ++done) {
-        const double gain = envelope_.next();
-        for (size_t c = 0; c < channels; ++c)
-            bus[done * channels + c] += source[done * channels + c] * gain;
+    while (done < available && !envelope_.finished()) {
+        const size_t at = done * channels;
+        if (envelope_.steady()) {
+            // A gain of exactly 1.0 leaves the samples as they are.
+            addSamples(bus.subspan(at, (available - done) * channels), source + at);
+            done = available;
+            break;
+        }
+        std::array<double, kGainRun> gains;
+        const size_t n =
+            envelope_.next(std::span(gains).first(std::min(kGainRun, available - done)));
+        addFaded(bus.subspan(at, n * channels), source + at, std::span(gains).first(n), channels);
+        done += n;
     }
     readPos_ += done * channels;
     countPlayed(done);

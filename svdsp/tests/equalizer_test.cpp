@@ -1,7 +1,11 @@
 // The equaliser: a stepped sine sweep through the output, measured on the
 // written samples, matches outGetFilter at every band centre within 0.5 dB,
 // and both match the sliders (preamp times band gain); the filter table's
-// size and its flat cases; damaged settings never make the output blow up.
+// size and its flat cases; damaged settings never make the output blow up;
+// the pipelined filter kernel gives what the plain cascade gives, sample by
+// sample, whatever the block size, section count and channel count.
+#include <random>
+
 #include "svdsp/tests/dsp_test_support.h"
 
 namespace sv::dsp::test {
@@ -119,6 +123,68 @@ TEST_F(EqualizerTest, DamagedSettingsKeepTheOutputFinite) {
     outCloseStream(id);
     const Wav wav = finish();
     EXPECT_EQ(wav.frames(), 20000u);  // played through the limiter, not stalled
+}
+
+// Every sample, times the gain, through every section in turn.
+void plainCascade(std::span<const Biquad> sections, std::vector<std::array<double, 2>>& state,
+                  std::span<double> samples, size_t channels, double gain) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const size_t c = i % channels;
+        double x = samples[i] * gain;
+        for (size_t s = 0; s < sections.size(); ++s) {
+            const Biquad& f = sections[s];
+            auto& z = state[s * channels + c];
+            const double y = f.b0 * x + z[0];
+            z[0] = f.b1 * x - f.a1 * y + z[1];
+            z[1] = f.b2 * x - f.a2 * y;
+            x = y;
+        }
+        samples[i] = x;
+    }
+}
+
+TEST(BiquadKernel, MatchesThePlainCascadeForEveryBlockSectionAndChannelCount) {
+    // Strong, overlapping boosts and cuts: twelve sections, state that rings.
+    dspDataRec eq = flatEqualizer(true);
+    for (int i = 0; i < SV_EQ_BANDS; ++i)
+        eq.gains[i] = static_cast<float>(std::pow(10, (i % 2 ? -9.0 : 12.0) / 20));
+    const std::vector<Biquad> all = designEqualizer(eq, 44100).sections;
+    ASSERT_EQ(all.size(), size_t{SV_EQ_BANDS});
+
+    // Consecutive blocks of these sizes, so that state crosses every kind of
+    // boundary: blocks shorter than, as long as and longer than the pipeline.
+    const std::vector<size_t> blockFrames = {1, 2, 11, 12, 13, 1023, 1024, 1, 12, 2, 13};
+    size_t totalFrames = 0;
+    for (size_t n : blockFrames) totalFrames += n;
+
+    constexpr double kPreamp = 0.8;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> sample(-1.0, 1.0);
+    for (size_t channels : {size_t{1}, size_t{2}, size_t{6}}) {
+        std::vector<double> input(totalFrames * channels);
+        for (double& s : input) s = sample(random);
+        for (size_t count = 1; count <= all.size(); ++count) {
+            const std::span<const Biquad> sections(all.data(), count);
+            std::vector<std::array<double, 2>> expectedState(count * channels, {0, 0});
+            std::vector<std::array<double, 2>> state = expectedState;
+            std::vector<double> expected = input, got = input;
+            plainCascade(sections, expectedState, expected, channels, kPreamp);
+            size_t at = 0;
+            for (size_t n : blockFrames) {
+                runBiquads(sections, state, std::span(got).subspan(at, n * channels), channels,
+                           kPreamp);
+                at += n * channels;
+            }
+            double worst = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+                worst = std::max(worst, std::abs(got[i] - expected[i]));
+            EXPECT_LT(worst, 1e-9) << channels << " channels, " << count << " sections";
+            for (size_t i = 0; i < state.size(); ++i) {
+                EXPECT_NEAR(state[i][0], expectedState[i][0], 1e-9) << channels << "/" << count;
+                EXPECT_NEAR(state[i][1], expectedState[i][1], 1e-9) << channels << "/" << count;
+            }
+        }
+    }
 }
 
 }  // namespace

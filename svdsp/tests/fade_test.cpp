@@ -1,6 +1,7 @@
 // Fades measured on the output: each of the four modes has the right length
 // and shape going in and going out, and a fade-out taken over during a
-// fade-in starts from the level reached.
+// fade-in starts from the level reached; gains taken a run at a time are the
+// ones taken frame by frame.
 #include "svdsp/tests/dsp_test_support.h"
 
 namespace sv::dsp::test {
@@ -74,6 +75,38 @@ TEST(EnvelopeTest, FadeOutDuringFadeInStartsFromTheLevelReached) {
     EXPECT_EQ(envelope.next(), 1.0);
     envelope.fadeOut(0, 0);
     EXPECT_TRUE(envelope.finished());
+}
+
+TEST(EnvelopeTest, GainsInRunsAreTheGainsFrameByFrame) {
+    struct Case {
+        int mode;
+        bool fadeOut;
+        size_t run;
+    };
+    const std::vector<Case> cases = {
+        {0, false, 7}, {1, false, 256}, {0, true, 1}, {1, true, 7}, {3, true, 256},
+    };
+    for (const Case& c : cases) {
+        Envelope byFrame, byRun;
+        for (Envelope* e : {&byFrame, &byRun}) {
+            e->fadeIn(300, c.mode);
+            if (c.fadeOut) {
+                for (int i = 0; i < 50; ++i) e->next();
+                e->fadeOut(500, c.mode);
+            }
+        }
+        std::vector<double> expected;
+        while (!byFrame.finished() && expected.size() < 1000) expected.push_back(byFrame.next());
+        std::vector<double> got, run(c.run);
+        while (got.size() < expected.size()) {
+            const size_t n = byRun.next(run);
+            if (n == 0) break;
+            got.insert(got.end(), run.begin(), run.begin() + static_cast<ptrdiff_t>(n));
+        }
+        got.resize(std::min(got.size(), expected.size()));
+        EXPECT_EQ(got, expected) << "mode " << c.mode << ", run " << c.run;
+        EXPECT_EQ(byRun.finished(), byFrame.finished()) << "mode " << c.mode;
+    }
 }
 
 }  // namespace
