@@ -4,6 +4,9 @@
 // encoding allowed at every MPEG rate in mono and stereo.
 #include "decoders/mpg123/reader.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -13,6 +16,7 @@ namespace sv::decoders::mpeg {
 
 namespace {
 
+constexpr size_t kInputBufferBytes = 64 * 1024;
 constexpr long kResyncLimit = 16 * 1024;  // as far as the probe looks for the first frame
 constexpr long kIndexGrowth = -1000;      // a full index, grown in steps of 1000 entries
 
@@ -78,6 +82,57 @@ void fillGapsFrom(TagValues& tags, const mpg123_id3v1& tag) {
 
 }  // namespace
 
+mpg123_ssize_t Mpg123Reader::BufferedInput::read(void* self, void* into, size_t bytes) {
+    auto& input = *static_cast<BufferedInput*>(self);
+    auto* out = static_cast<unsigned char*>(into);
+    size_t done = 0;
+    while (done < bytes) {
+        if (input.begin == input.end) {
+            // A large request bypasses the buffer; a small one refills it.
+            if (bytes - done >= input.buffer.size()) {
+                const ssize_t got = ::read(input.descriptor, out + done, bytes - done);
+                if (got < 0) return done > 0 ? mpg123_ssize_t(done) : -1;
+                if (got == 0) break;
+                input.begin = input.end = 0;  // the buffer now starts at the new position
+                input.position += got;
+                done += size_t(got);
+                continue;
+            }
+            const ssize_t got = ::read(input.descriptor, input.buffer.data(), input.buffer.size());
+            if (got < 0) return done > 0 ? mpg123_ssize_t(done) : -1;
+            if (got == 0) break;
+            input.begin = 0;
+            input.end = size_t(got);
+            input.position += got;
+        }
+        const size_t take = std::min(bytes - done, input.end - input.begin);
+        std::memcpy(out + done, input.buffer.data() + input.begin, take);
+        input.begin += take;
+        done += take;
+    }
+    return mpg123_ssize_t(done);
+}
+
+off_t Mpg123Reader::BufferedInput::seek(void* self, off_t offset, int whence) {
+    auto& input = *static_cast<BufferedInput*>(self);
+    const off_t current = input.position - off_t(input.end - input.begin);
+    if (whence == SEEK_CUR) {
+        offset += current;
+        whence = SEEK_SET;
+    }
+    // Within what is buffered: no call at all.
+    const off_t bufferStart = input.position - off_t(input.end);
+    if (whence == SEEK_SET && offset >= bufferStart && offset <= input.position) {
+        input.begin = size_t(offset - bufferStart);
+        return offset;
+    }
+    const off_t reached = ::lseek(input.descriptor, offset, whence);
+    if (reached < 0) return reached;
+    input.begin = input.end = 0;
+    input.position = reached;
+    return reached;
+}
+
 void Mpg123Reader::Closer::operator()(mpg123_handle* handle) const {
     mpg123_close(handle);
     mpg123_delete(handle);
@@ -89,7 +144,14 @@ std::unique_ptr<Mpg123Reader> Mpg123Reader::open(InputFile file, int encoding, S
     if (!handle) return nullptr;
     auto reader = std::make_unique<Mpg123Reader>(std::move(file), handle);
     if (!configure(handle, encoding)) return nullptr;
-    if (mpg123_open_fd(handle, reader->file_.descriptor()) != MPG123_OK) return nullptr;
+    reader->input_.descriptor = reader->file_.descriptor();
+    reader->input_.position = ::lseek(reader->input_.descriptor, 0, SEEK_CUR);
+    if (reader->input_.position < 0) return nullptr;
+    reader->input_.buffer.resize(kInputBufferBytes);
+    if (mpg123_replace_reader_handle(handle, BufferedInput::read, BufferedInput::seek, nullptr) !=
+            MPG123_OK ||
+        mpg123_open_handle(handle, &reader->input_) != MPG123_OK)
+        return nullptr;
     const bool scanNow =
         scan == Scan::Always || (scan == Scan::WhenInexact && !reader->lengthIsExact());
     if (scanNow && mpg123_scan(handle) != MPG123_OK) return nullptr;

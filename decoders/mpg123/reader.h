@@ -58,7 +58,21 @@ class Mpg123Reader {
     };
     bool updateFormat();
 
+    // libmpg123 asks for a frame header, then a frame, each by a call of its
+    // own; served from this buffer, a file costs a read call per 64 KiB
+    // rather than two per frame.
+    struct BufferedInput {
+        int descriptor = -1;
+        std::vector<unsigned char> buffer;
+        size_t begin = 0, end = 0;  // the unread part of buffer
+        off_t position = 0;         // the file offset of buffer[end]
+
+        static mpg123_ssize_t read(void* self, void* into, size_t bytes);
+        static off_t seek(void* self, off_t offset, int whence);
+    };
+
     InputFile file_;  // outlives the handle, which reads through its descriptor
+    BufferedInput input_;
     std::unique_ptr<mpg123_handle, Closer> handle_;
     long rate_ = 0;
     int channels_ = 0;
