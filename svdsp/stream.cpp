@@ -20,7 +20,7 @@ namespace {
 // The buffer never moves: a decoder may be writing into it while the output
 // is reopened with another format. Requests are cut to fit.
 constexpr size_t kBufferBytes = 256 * 1024;
-constexpr size_t kPeriodsQueued = 8;
+constexpr size_t kPeriodsQueued = 16;
 
 // Frames faded at a time: the gains come from the envelope a run at a time,
 // so that the adding loops have no call in them.
@@ -88,8 +88,11 @@ void Stream::service() {
         return;
     }
     if (!started_ || ended_) return;
+    // Asked again once half the queue is played: the decoder then answers
+    // many periods at a time and decodes while the output mixes, instead of
+    // both waking each other for every period.
     const size_t have = bufferedFrames();
-    if (have + static_cast<size_t>(periodFrames_) > targetFrames_) return;
+    if (have > targetFrames_ / 2) return;
     const size_t frames = std::min(targetFrames_ - have, buffer_.size() / frameBytes);
     request(static_cast<int32_t>(frames * frameBytes));
 }
