@@ -5,82 +5,21 @@
 // build/stage/plugins/mpg123.dec beside this program's bench folder, or the
 // file named by SONVEL_MPG123_DEC. Last line: "decode ratio <ours/mpg123 time>".
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/tone_mp3.h"
 #include "engine/plugin_api.h"
 #include "platform/library.h"
 #include "tests/support/temp_dir.h"
 
-extern char** environ;
-
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kSeconds = 180;
-
-bool run(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
-void put(std::ofstream& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(char((value >> (8 * i)) & 0xFF));
-}
-
-// Three minutes of a slowly sweeping two-tone signal, 16-bit stereo.
-void writeTone(const std::string& path) {
-    const uint32_t frames = uint32_t(kRate) * kSeconds;
-    std::ofstream out(path, std::ios::binary);
-    out << "RIFF";
-    put(out, 36 + frames * 4, 4);
-    out << "WAVEfmt ";
-    put(out, 16, 4);
-    put(out, 1, 2);
-    put(out, 2, 2);
-    put(out, kRate, 4);
-    put(out, kRate * 4, 4);
-    put(out, 4, 2);
-    put(out, 16, 2);
-    out << "data";
-    put(out, frames * 4, 4);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double t = double(i) / kRate;
-        const double left = 0.4 * std::sin(2 * M_PI * (220 + 40 * std::sin(t / 7)) * t);
-        const double right = 0.3 * std::sin(2 * M_PI * (1500 + 300 * std::sin(t / 3)) * t);
-        put(out, uint32_t(int16_t(std::lround(left * 32767))), 2);
-        put(out, uint32_t(int16_t(std::lround(right * 32767))), 2);
-    }
-}
-
-std::string modulePath() {
-    if (const char* given = std::getenv("SONVEL_MPG123_DEC")) return given;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    return (self.parent_path().parent_path() / "stage/plugins/mpg123.dec").string();
-}
+constexpr int kRate = sv::bench::kToneRate;
 
 struct Entries {
     decOpenProc open;
@@ -115,7 +54,7 @@ void decodeThroughTheModule(benchmark::State& state, const Entries& entries, con
 
 void decodeWithTheProgram(benchmark::State& state, const std::string& mp3) {
     for (auto _ : state)
-        if (!run({"mpg123", "-q", "-w", "/dev/null", mp3})) state.SkipWithError("mpg123 failed");
+        if (!sv::bench::runQuietly({"mpg123", "-q", "-w", "/dev/null", mp3})) state.SkipWithError("mpg123 failed");
 }
 
 using sv::bench::RatioReporter;
@@ -123,23 +62,21 @@ using sv::bench::RatioReporter;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<sv::Library> module = sv::Library::open(modulePath());
+    const std::optional<sv::Library> module = sv::Library::open(sv::bench::stagedMpg123Module());
     if (!module) {
         std::fprintf(stderr, "decode: cannot load %s (build mpg123_dec first)\n",
-                     modulePath().c_str());
+                     sv::bench::stagedMpg123Module().c_str());
         return 1;
     }
     const Entries entries{module->function<int32_t(decOpenRec*)>("decOpen"),
                           module->function<int32_t(decReadRec*)>("decRead"),
                           module->function<int32_t(decCloseRec*)>("decClose")};
     sv::test::TempDir dir;
-    const std::string wav = dir.file("tone.wav"), mp3 = dir.file("tone.mp3");
-    writeTone(wav);
-    if (!entries.open || !run({"lame", "--quiet", "-b", "192", wav, mp3})) {
+    const std::string mp3 = dir.file("tone.mp3");
+    if (!entries.open || !sv::bench::makeToneMp3(mp3)) {
         std::fprintf(stderr, "decode: the module's entry points or lame are missing\n");
         return 1;
     }
-    std::filesystem::remove(wav);
 
     benchmark::RegisterBenchmark("decode/mpg123.dec", decodeThroughTheModule, entries, mp3, true)
         ->Unit(benchmark::kMillisecond)
