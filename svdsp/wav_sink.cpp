@@ -19,6 +19,9 @@ namespace sv::dsp {
 namespace {
 
 constexpr size_t kHeaderBytes = 44;
+// PCM gathers to this size before it is written: a period is a few KiB, and
+// a call per period would cost more than the encoding.
+constexpr size_t kWriteBytes = 256 * 1024;
 
 void put32(std::byte* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::byte>(v >> (8 * i) & 0xff);
@@ -79,10 +82,8 @@ class WavSink final : public Sink {
     void write(std::span<const double> samples) override {
         if (!fast_) clock_.wrote(samples.size() / static_cast<size_t>(format_.channels));
         if (failed_) return;
-        bytes_.clear();
         encodePcm(samples, format_.bits, bytes_);
-        if (!writeAll(fd_, bytes_.data(), bytes_.size())) return fail("write");
-        dataBytes_ += bytes_.size();
+        if (bytes_.size() >= kWriteBytes) flush();
     }
 
   private:
@@ -92,7 +93,15 @@ class WavSink final : public Sink {
         failed_ = true;
     }
 
+    void flush() {
+        if (failed_ || bytes_.empty()) return;
+        if (!writeAll(fd_, bytes_.data(), bytes_.size())) return fail("write");
+        dataBytes_ += bytes_.size();
+        bytes_.clear();
+    }
+
     void finish() {
+        flush();
         const auto header = wavHeader(format_, dataBytes_);
         if (!failed_ &&
             ::pwrite(fd_, header.data(), header.size(), 0) != static_cast<ssize_t>(kHeaderBytes))
