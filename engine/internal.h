@@ -17,6 +17,13 @@ std::string localize(std::string_view keyed);
 // Message-bus statistic: one more message posted (successful or not).
 void countPostedMessage();
 
+// A message's parameter block: a heap block of the memory manager holding a
+// copy of `length` bytes of `data` (zeroes when `data` is null); null for a
+// length of 0 or less. Heap blocks, not pool slots: a message is made on one
+// thread and freed on another, and a backlog of messages must not take the
+// slots the engine's own small blocks use.
+void* newMessageBlock(const void* data, int32_t length, const char* tag);
+
 // "name: class [message]" on the debug output, for an exception caught at a
 // boundary of the engine.
 void reportException(std::string_view name, const std::exception& error);

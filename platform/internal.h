@@ -3,17 +3,46 @@
 // and a queue.
 #pragma once
 
+#include <pthread.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/message_queue.h"
 
 namespace sv::detail {
+
+// A mutex that spins briefly before it sleeps. A queue's lock is held for a
+// push or a swap: a poster that finds it taken gets it a moment later, and
+// sleeping on it would cost both sides a system call.
+class SpinThenSleepMutex {
+public:
+    SpinThenSleepMutex() {
+        pthread_mutexattr_t attributes;
+        pthread_mutexattr_init(&attributes);
+#ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
+        pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+#endif
+        pthread_mutex_init(&mutex_, &attributes);
+        pthread_mutexattr_destroy(&attributes);
+    }
+    ~SpinThenSleepMutex() { pthread_mutex_destroy(&mutex_); }
+    SpinThenSleepMutex(const SpinThenSleepMutex&) = delete;
+    SpinThenSleepMutex& operator=(const SpinThenSleepMutex&) = delete;
+
+    void lock() { pthread_mutex_lock(&mutex_); }
+    bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+    void unlock() { pthread_mutex_unlock(&mutex_); }
+
+private:
+    pthread_mutex_t mutex_;
+};
 
 // One per waiting thread. Whatever it waits on signals it; the waiter then
 // looks again at everything it waits for. Lock order: a queue's or an event's
@@ -50,23 +79,65 @@ private:
 const std::shared_ptr<Waiter>& currentWaiterPtr();
 inline Waiter& currentWaiter() { return *currentWaiterPtr(); }
 
+// The messages a taker moved out of a queue in one go, read front to back.
+// Its storage goes back to the posting side when the next batch is taken,
+// so a busy queue reuses two buffers and allocates nothing per message.
+class MessageBatch {
+public:
+    bool empty() const { return head_ == messages_.size(); }
+    size_t size() const { return messages_.size() - head_; }
+    const Message& front() const { return messages_[head_]; }
+    void pop_front() { ++head_; }
+    auto begin() const { return messages_.begin() + static_cast<ptrdiff_t>(head_); }
+    auto end() const { return messages_.end(); }
+
+    // Only when empty: the posted messages become the batch, and `posted`
+    // gets this batch's storage back.
+    void takeAll(std::vector<Message>& posted) {
+        messages_.clear();
+        head_ = 0;
+        messages_.swap(posted);
+    }
+    template <class Match>
+    void eraseIf(Match&& match) {
+        const auto unread = messages_.begin() + static_cast<ptrdiff_t>(head_);
+        messages_.erase(std::remove_if(unread, messages_.end(), match), messages_.end());
+    }
+    std::vector<Message> release() {
+        messages_.erase(messages_.begin(), messages_.begin() + static_cast<ptrdiff_t>(head_));
+        head_ = 0;
+        return std::exchange(messages_, {});
+    }
+
+private:
+    std::vector<Message> messages_;
+    size_t head_ = 0;
+};
+
+// The fields are grouped by who writes them, a cache line or more apart:
+// posting threads and the taker meet only on the posting group.
 struct Queue {
     TargetId id = 0;
     bool window = false;
     pid_t nativeThreadId = 0;  // kernel id of the owning thread, 0 for windows
     std::function<void()> wake;
+    int priority = 0;  // the thread's priority as the system numbers it
 
-    std::mutex mutex;
-    std::deque<Message> messages;
+    // Whether `messages` may hold something: set by a post into an empty
+    // queue, cleared when a taker moves them out. Read without the lock by a
+    // taker that looks briefly before it sleeps; only a hint.
+    alignas(64) std::atomic<bool> mayHaveMessages{false};
+
+    alignas(64) SpinThenSleepMutex mutex;
+    std::vector<Message> messages;
     std::vector<std::shared_ptr<Waiter>> waiters;
     bool closed = false;
 
     // The messages a taker moved out of `messages` in one go, older than all
     // of `messages`. Takers then pop them without touching `mutex`, which the
     // posting threads hold for every post. Lock order: takerMutex, then mutex.
-    std::mutex takerMutex;
-    std::deque<Message> taken;
-    int priority = 0;  // the thread's priority as the system numbers it
+    alignas(64) SpinThenSleepMutex takerMutex;
+    MessageBatch taken;
 };
 
 using QueuePtr = std::shared_ptr<Queue>;

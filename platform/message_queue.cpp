@@ -49,18 +49,48 @@ struct ThreadBinding {
 SV_FAST_TLS thread_local ThreadBinding threadBinding;
 
 // Both locks held: every queued message, oldest first.
-std::deque<Message> takeEverything(Queue& queue) {
-    std::deque<Message> all;
-    all.swap(queue.taken);
+std::vector<Message> takeEverything(Queue& queue) {
+    std::vector<Message> all = queue.taken.release();
     all.insert(all.end(), queue.messages.begin(), queue.messages.end());
     queue.messages.clear();
     return all;
 }
 
-void dropMessages(std::deque<Message>& messages) {
+void dropMessages(const std::vector<Message>& messages) {
     DiscardHandler handler = registry().discard.load();
     if (!handler) return;
     for (const Message& message : messages) handler(message);
+}
+
+// Both locks held, `taken` empty: the posted messages become the taken ones.
+void moveToTaken(Queue& queue) {
+    queue.taken.takeAll(queue.messages);
+    queue.mayHaveMessages.store(false, std::memory_order_relaxed);
+}
+
+// Whether a taker should take the posting side's lock to move its messages
+// over: not when the hint says nothing was posted, so that a taker that runs
+// dry leaves the posters' lock (and its cache line) alone.
+bool worthTaking(const Queue& queue) {
+    return queue.mayHaveMessages.load(std::memory_order_relaxed);
+}
+
+// A thread that runs out of messages while another is posting to it looks
+// again for a few microseconds before it sleeps: a sleep and its wake cost a
+// system call on each side and a copy of the waiter list, a short look
+// neither. It looks at the hint only now and then, so that the poster's
+// messages gather into a batch and the hint's line is not pulled to and fro.
+constexpr int kLookRounds = 48;
+constexpr int kPausesPerLook = 16;
+
+void lookBrieflyForPosts(const Queue& queue) {
+    for (int round = 0; round < kLookRounds && !worthTaking(queue); ++round) {
+        for (int pause = 0; pause < kPausesPerLook; ++pause) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    }
 }
 
 // Takes the next message, waiting until `deadline` (none: forever; a deadline
@@ -70,17 +100,21 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
     const std::shared_ptr<Waiter>& waiterPtr = currentWaiterPtr();
     Waiter& waiter = *waiterPtr;
     bool registered = false;
+    bool looked = false;
     auto unregister = [&] {
         if (!registered) return;
         std::erase(queue.waiters, waiterPtr);
         registered = false;
     };
     while (true) {
+        bool lookFirst = false;
         {
             std::lock_guard takerLock(queue.takerMutex);
-            if (queue.taken.empty()) {
+            // Once registered, every look is under the lock: a post made
+            // before the registration must be found, whatever the hint said.
+            if (queue.taken.empty() && (registered || worthTaking(queue))) {
                 std::lock_guard lock(queue.mutex);
-                queue.taken.swap(queue.messages);
+                moveToTaken(queue);
             }
             if (!queue.taken.empty()) {
                 out = queue.taken.front();
@@ -91,18 +125,26 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
                 }
                 return true;
             }
-            std::lock_guard lock(queue.mutex);
-            if (queue.closed || !wait ||
-                (deadline && std::chrono::steady_clock::now() >= *deadline)) {
-                unregister();
-                return false;
+            if (wait && !looked) {
+                looked = lookFirst = true;
+            } else {
+                std::lock_guard lock(queue.mutex);
+                if (queue.closed || !wait ||
+                    (deadline && std::chrono::steady_clock::now() >= *deadline)) {
+                    unregister();
+                    return false;
+                }
+                if (!registered) {
+                    waiter.clear();
+                    queue.waiters.push_back(waiterPtr);
+                    registered = true;
+                    continue;  // look once more now that posts will signal us
+                }
             }
-            if (!registered) {
-                waiter.clear();
-                queue.waiters.push_back(waiterPtr);
-                registered = true;
-                continue;  // look once more now that posts will signal us
-            }
+        }
+        if (lookFirst) {
+            lookBrieflyForPosts(queue);
+            continue;
         }
         waiter.sleep(deadline);
     }
@@ -174,7 +216,7 @@ void closeQueue(const QueuePtr& queue) {
         std::unique_lock lock(reg.mutex);
         reg.queues.erase(queue->id);
     }
-    std::deque<Message> left;
+    std::vector<Message> left;
     {
         std::scoped_lock lock(queue->takerMutex, queue->mutex);
         queue->closed = true;
@@ -193,7 +235,7 @@ bool postToQueue(const QueuePtr& queue, const Message& message,
     std::vector<std::shared_ptr<Waiter>> toWake;
     {
         // Only a post that looks for a like message needs the taken ones too.
-        std::unique_lock<std::mutex> takerLock;
+        std::unique_lock<SpinThenSleepMutex> takerLock;
         if (skip) takerLock = std::unique_lock(queue->takerMutex);
         std::lock_guard lock(queue->mutex);
         if (queue->closed || queue->messages.size() >= kMaxQueuedMessages) return false;
@@ -205,6 +247,7 @@ bool postToQueue(const QueuePtr& queue, const Message& message,
         }
         const bool wasEmpty = queue->messages.empty();
         queue->messages.push_back(stamped);
+        if (wasEmpty) queue->mayHaveMessages.store(true, std::memory_order_relaxed);
         // A waiter sleeps only after seeing the queue empty under this lock,
         // so only the first message after that needs to wake it.
         if (wasEmpty && !queue->waiters.empty()) toWake = queue->waiters;
@@ -220,7 +263,7 @@ void removeMessages(const QueuePtr& queue, bool (*match)(const Message&, const M
                     const Message& like) {
     std::scoped_lock lock(queue->takerMutex, queue->mutex);
     auto matches = [&](const Message& queued) { return match(queued, like); };
-    std::erase_if(queue->taken, matches);
+    queue->taken.eraseIf(matches);
     std::erase_if(queue->messages, matches);
 }
 
@@ -258,9 +301,9 @@ bool getMessage(Message& out) {
 bool peekMessage(Message& out, bool remove) {
     const QueuePtr& queue = currentQueue();
     std::lock_guard takerLock(queue->takerMutex);
-    if (queue->taken.empty()) {
+    if (queue->taken.empty() && worthTaking(*queue)) {
         std::lock_guard lock(queue->mutex);
-        queue->taken.swap(queue->messages);
+        moveToTaken(*queue);
     }
     if (queue->taken.empty()) return false;
     out = queue->taken.front();
@@ -307,7 +350,7 @@ size_t queuedMessageCount(TargetId target) {
 
 size_t discardMessages() {
     const QueuePtr& queue = currentQueue();
-    std::deque<Message> left;
+    std::vector<Message> left;
     {
         std::scoped_lock lock(queue->takerMutex, queue->mutex);
         left = takeEverything(*queue);

@@ -39,14 +39,9 @@ bool carriesBlock(uint32_t message) {
     return message >= SV_MSG_BLOCK_FIRST && message <= SV_MSG_BLOCK_LAST;
 }
 
-void* copyBlock(const void* data, int32_t length, const char* tag) {
-    if (length <= 0) return nullptr;
-    return data ? varallocex(data, length, tag) : mallocex(length, tag);
-}
-
 void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* data,
               int32_t length, const char* tag) {
-    void* block = copyBlock(data, length, tag);
+    void* block = newMessageBlock(data, length, tag);
     bool posted = sv::postMessage(target, message, sender, reinterpret_cast<intptr_t>(block));
     countPostedMessage();
     if (!posted) _mfree(block);

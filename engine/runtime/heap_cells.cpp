@@ -16,17 +16,35 @@ HeapCells& HeapCells::instance() {
     return *cells;
 }
 
-HeapCells::HeapCells() {
-    void* range = mmap(nullptr, kRangeBytes * kClassCount, PROT_READ | PROT_WRITE,
+namespace {
+
+void* reserve(size_t bytes) {
+    void* range = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (range == MAP_FAILED) return;  // every class stays empty: blocks come from the C heap
+    return range == MAP_FAILED ? nullptr : range;
+}
+
+}  // namespace
+
+HeapCells::HeapCells() {
+    size_t bitmapWords = 0;
+    for (size_t i = 0; i < kClassCount; ++i) bitmapWords += (kRangeBytes >> (6 + i)) / 64;
+    void* range = reserve(kRangeBytes * kClassCount);
+    void* bitmaps = reserve(bitmapWords * sizeof(BitmapWord));
+    if (!range || !bitmaps) {  // every class stays empty: blocks come from the C heap
+        if (range) munmap(range, kRangeBytes * kClassCount);
+        if (bitmaps) munmap(bitmaps, bitmapWords * sizeof(BitmapWord));
+        return;
+    }
     rangeStart_ = reinterpret_cast<uintptr_t>(range);
+    auto* nextWords = static_cast<BitmapWord*>(bitmaps);
     for (size_t i = 0; i < kClassCount; ++i) {
         SizeClass& sizeClass = classes_[i];
         sizeClass.cellBytes = size_t{64} << i;
         sizeClass.cellCount = kRangeBytes / sizeClass.cellBytes;
         sizeClass.base = rangeStart_ + i * kRangeBytes;
-        sizeClass.used = std::make_unique<std::atomic<uint64_t>[]>(sizeClass.cellCount / 64);
+        sizeClass.used = nextWords;
+        nextWords += sizeClass.cellCount / 64;
     }
 }
 
@@ -37,16 +55,21 @@ void* HeapCells::take(size_t bytes, size_t zeroBytes) {
     const size_t start = sizeClass.hint.load(std::memory_order_relaxed);
     for (size_t k = 0; k < words; ++k) {
         const size_t word = (start + k) % words;
-        uint64_t bits = sizeClass.used[word].load(std::memory_order_relaxed);
+        const std::atomic_ref<uint64_t> used = bitsOf(sizeClass, word);
+        uint64_t bits = used.load(std::memory_order_relaxed);
         while (~bits != 0) {
             const int bit = std::countr_one(bits);
-            if (!sizeClass.used[word].compare_exchange_weak(bits, bits | (uint64_t{1} << bit),
-                                                             std::memory_order_acquire,
-                                                             std::memory_order_relaxed))
+            if (!used.compare_exchange_weak(bits, bits | (uint64_t{1} << bit),
+                                            std::memory_order_acquire, std::memory_order_relaxed))
                 continue;
-            sizeClass.hint.store(word, std::memory_order_relaxed);
+            if (word != start) sizeClass.hint.store(word, std::memory_order_relaxed);
             auto* cell = reinterpret_cast<std::byte*>(sizeClass.base +
                                                       (word * 64 + static_cast<size_t>(bit)) * sizeClass.cellBytes);
+            // The next cells are likely the next ones asked for: fetched for
+            // writing now, they need not be waited for then (a message's
+            // cell was last read by its receiver, on another core).
+            __builtin_prefetch(cell + sizeClass.cellBytes, 1);
+            __builtin_prefetch(cell + 2 * sizeClass.cellBytes, 1);
             std::memset(cell, 0, zeroBytes);
             return cell;
         }
@@ -71,9 +94,25 @@ bool HeapCells::give(uintptr_t cell) {
     const int64_t index = cellIndex(*sizeClass, cell);
     if (index < 0) return false;
     const uint64_t mask = uint64_t{1} << (index % 64);
-    std::atomic<uint64_t>& word = sizeClass->used[static_cast<size_t>(index / 64)];
     // Only the first of two racing frees finds the bit set.
-    return (word.fetch_and(~mask, std::memory_order_release) & mask) != 0;
+    const uint64_t before =
+        bitsOf(*sizeClass, static_cast<size_t>(index / 64)).fetch_and(~mask, std::memory_order_release);
+    if ((before & mask) == 0) return false;
+    // A word whose last cell is given back is where the search starts when
+    // it lies lower: the cells in use stay few and cached rather than the
+    // search sweeping the whole range. Waiting for the whole word to be free
+    // keeps a thread that allocates out of the word another thread is still
+    // freeing (both would pull its bitmap to and fro), and the hint is written
+    // once per 64 cells.
+    if ((before & ~mask) == 0) {
+        std::atomic<size_t>& hint = sizeClass->hint;
+        const auto wordIndex = static_cast<size_t>(index / 64);
+        size_t current = hint.load(std::memory_order_relaxed);
+        while (wordIndex < current &&
+               !hint.compare_exchange_weak(current, wordIndex, std::memory_order_relaxed)) {
+        }
+    }
+    return true;
 }
 
 bool HeapCells::isUsed(uintptr_t cell) const {
@@ -81,7 +120,7 @@ bool HeapCells::isUsed(uintptr_t cell) const {
     if (!sizeClass) return false;
     const int64_t index = cellIndex(*sizeClass, cell);
     if (index < 0) return false;
-    const uint64_t bits = sizeClass->used[static_cast<size_t>(index / 64)].load(std::memory_order_acquire);
+    const uint64_t bits = bitsOf(*sizeClass, static_cast<size_t>(index / 64)).load(std::memory_order_acquire);
     return (bits >> (index % 64)) & 1;
 }
 

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace sv::engine {
 
@@ -30,15 +29,27 @@ public:
     static constexpr size_t kLargestCell = 8192;
 
 private:
+    // 64 cells' bits, alone on a cache line: a thread allocating from one
+    // word and another freeing cells of a word nearby never share a line.
+    struct alignas(64) BitmapWord {
+        uint64_t bits;  // used through std::atomic_ref
+    };
+
     struct SizeClass {
         size_t cellBytes = 0;
         size_t cellCount = 0;
         uintptr_t base = 0;
-        std::unique_ptr<std::atomic<uint64_t>[]> used;  // one bit per cell
-        std::atomic<size_t> hint{0};                     // a word that had room
+        BitmapWord* used = nullptr;  // one bit per cell, in reserved zero pages
+        // Where the search starts: a word that had room. On a line of its
+        // own, so that moving it never makes a freeing thread fetch the
+        // fields above again.
+        alignas(64) mutable std::atomic<size_t> hint{0};
     };
 
     HeapCells();
+    static std::atomic_ref<uint64_t> bitsOf(const SizeClass& sizeClass, size_t word) {
+        return std::atomic_ref<uint64_t>(sizeClass.used[word].bits);
+    }
     const SizeClass* classOf(uintptr_t address) const;
     // The cell index of an address that starts a cell of the class, or -1.
     static int64_t cellIndex(const SizeClass& sizeClass, uintptr_t cell);

@@ -252,10 +252,12 @@ struct Pool {
     // One bit per slot, set while the slot is used. Slots are taken and given
     // back with atomic operations, so a thread allocating a message block and
     // one freeing another never wait for each other.
-    std::array<std::atomic<uint64_t>, kPoolSlots / 64> used{};
-    // The area starts 8 bytes past a 16-byte boundary, so that every block
-    // (slot start + 24) lands on one.
-    alignas(16) std::array<std::byte, 8 + kPoolSlots * kSlotBytes> storage{};
+    alignas(64) std::array<std::atomic<uint64_t>, kPoolSlots / 64> used{};
+    // Every slot starts 8 bytes into a cache line: its block (slot start + 24)
+    // is 16-byte aligned, and the header with the first 32 bytes of the block
+    // share one line, so a small message block costs its sender and its
+    // receiver one line each.
+    alignas(64) std::array<std::byte, 8 + kPoolSlots * kSlotBytes> storage{};
 
     std::byte* slotStart(int32_t slot) { return storage.data() + 8 + slot * kSlotBytes; }
 
@@ -310,9 +312,10 @@ std::optional<int32_t> usedSlotOf(const void* block) {
 void* takePoolSlot(int32_t size, std::string_view tag) {
     const int32_t slot = pool.takeLowest();
     if (slot < 0) return nullptr;
-    std::byte* start = pool.slotStart(slot);
-    std::memset(start, 0, kSlotBytes);
-    void* block = start + kHeaderBytes;
+    // Only the caller's bytes are zeroed: the rest of the slot is zeroed when
+    // the block grows into it (resizePoolBlock), so no line past them is touched.
+    void* block = pool.slotStart(slot) + kHeaderBytes;
+    std::memset(block, 0, static_cast<size_t>(size));
     writeHeader(block, tag, slot, size);
     return block;
 }
@@ -571,6 +574,16 @@ namespace engine {
 
 void countPostedMessage() {
     add(kMessagesPosted, 1);
+}
+
+void* newMessageBlock(const void* data, int32_t length, const char* tag) {
+    if (length <= 0) return nullptr;
+    return shielded("malloc", [&] {
+        checkSize(length, "HeapAlloc", nullptr);
+        void* block = allocateHeapBlock(length, tagView(tag));
+        if (data) std::memcpy(block, data, size_t(length));
+        return block;
+    });
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bus = sv::test::PluginFixture;
 
-constexpr int kHeapAllocated = 0, kHeapInUse = 2, kMessagesPosted = 13;
+constexpr int kHeapAllocated = 0, kHeapInUse = 2, kPoolInUse = 7, kMessagesPosted = 13;
 
 int32_t stat(int index) { return debugGetMallocStat()[index]; }
 
@@ -156,6 +156,33 @@ TEST_F(Bus, PostsThatFailOrDieInAQueueFreeTheirCopies) {
     EXPECT_EQ(stat(kHeapInUse), inUse + 200);
     sv::unregisterWindowTarget(window);  // dropped unread
     EXPECT_EQ(stat(kHeapInUse), inUse);
+}
+
+// Message blocks are heap blocks: a backlog of small messages leaves the
+// 128 pool slots to the engine's own small blocks.
+TEST_F(Bus, ABacklogOfSmallMessagesLeavesThePoolAlone) {
+    auto slotOf = [](const void* block) {
+        int32_t slot;
+        std::memcpy(&slot, static_cast<const char*>(block) - 8, sizeof slot);
+        return slot;
+    };
+    sv::TargetId window = sv::registerWindowTarget();
+    const int32_t poolInUse = stat(kPoolInUse);
+    for (int32_t i = 0; i < 200; ++i) pluginMsg(window, RE_Error, &i, sizeof i);
+    EXPECT_EQ(stat(kPoolInUse), poolInUse);
+    void* own = mallocex(8, "own");
+    EXPECT_GE(slotOf(own), 0);
+    _mfree(own);
+    for (int32_t i = 0; i < 200; ++i) {
+        sv::Message message;
+        ASSERT_TRUE(sv::takeTargetMessage(window, message, 1s));
+        const auto* block = reinterpret_cast<const int32_t*>(message.lParam);
+        EXPECT_EQ(slotOf(block), -1);
+        EXPECT_EQ(_mgetsize(block), 4);
+        EXPECT_EQ(*block, i);
+        _mfree(reinterpret_cast<void*>(message.lParam));
+    }
+    sv::unregisterWindowTarget(window);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <set>
 #include <vector>
 
@@ -62,6 +64,27 @@ TEST(HeapCells, TakenCellsAreZeroedAsFarAsAsked) {
     auto* again = static_cast<unsigned char*>(HeapCells::instance().take(100, 100));
     for (int i = 0; i < 100; ++i) ASSERT_EQ(again[i], 0) << i;
     HeapCells::instance().give(reinterpret_cast<uintptr_t>(again));
+}
+
+// Cells made on one side and given back on the other, first in first out
+// (a message queue): freed words are used again, so the cells in use stay
+// within a few words instead of sweeping the class's whole range.
+TEST(HeapCells, AQueueOfCellsReusesItsFreedWords) {
+    std::deque<uintptr_t> live;
+    uintptr_t lowest = UINTPTR_MAX, highest = 0;
+    for (int i = 0; i < 100'000; ++i) {
+        const uintptr_t cell = take(40);
+        ASSERT_NE(cell, 0u);
+        lowest = std::min(lowest, cell);
+        highest = std::max(highest, cell);
+        live.push_back(cell);
+        if (live.size() > 300) {
+            ASSERT_TRUE(HeapCells::instance().give(live.front()));
+            live.pop_front();
+        }
+    }
+    for (uintptr_t cell : live) HeapCells::instance().give(cell);
+    EXPECT_LT(highest - lowest, uintptr_t{64} * 64 * 16);  // 16 words of 64 cells
 }
 
 }  // namespace
