@@ -355,6 +355,14 @@ SV_EXPORT void resolveLink(const char* name, char* target);
    when both share their first component), and a stored entry as a full name. */
 SV_EXPORT void makeRel(const char* playlistFile, const char* entry, char* buffer);
 SV_EXPORT void decodeRel(const char* playlistFile, const char* stored, char* buffer);
+/* The desktop's icons for a file name: 32 and 16 pixels square, each null
+   when the icon theme has none; the caller gives them back with destroyIcon.
+   An icon is the image file the theme gives, and its size. */
+typedef struct svIconRec* svIcon;
+SV_EXPORT void extractAssociatedIcon(const char* name, svIcon* largeIcon, svIcon* smallIcon);
+SV_EXPORT void destroyIcon(svIcon icon);
+SV_EXPORT const char* iconFileName(svIcon icon);
+SV_EXPORT int32_t iconPixels(svIcon icon);
 
 /* ---- Decoding --------------------------------------------------------------
    checkFile asks about a file: it offers the record to the decoders and input
