@@ -15,6 +15,7 @@
 #include "platform/debug_output.h"
 #include "platform/fault_guard.h"
 #include "platform/thread.h"
+#include "svdsp/svdsp.h"
 
 namespace sv::engine {
 
@@ -79,7 +80,9 @@ SV_EXTERN_C SV_EXPORT void stopPlugin(uint32_t instanceId) {
 }
 
 SV_EXTERN_C SV_EXPORT void freePlugins(void) {
-    // The output library is shut down here first once the engine plays through it.
+    // The output goes first: no stream plays while its decoder is stopped,
+    // and a file sink is complete before anything else ends.
+    outFree();
     std::vector<PluginRecord> instances = takeAllInstances();
     for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
         PluginRecord& instance = *it;

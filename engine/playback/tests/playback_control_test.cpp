@@ -202,11 +202,11 @@ class PlaybackControl : public ::testing::Test {
 
     static void writeText(const std::string& path) { std::ofstream(path) << "no audio here\n"; }
 
-    // What the output played: complete once the output is shut down.
+    // What the output played: complete once freePlugins has shut the output
+    // down, before it ends the instances.
     Pcm played() {
         stopInstances();
         freePlugins();
-        outFree();
         return sv::test::readWav(dir.file("out.wav"));
     }
 
