@@ -6,12 +6,10 @@
 // the output rate and channel count; SDL converts to what the hardware wants.
 // Device numbers index the device names sorted, so that they stay the same
 // from run to run whatever order the backend lists them in.
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "platform/debug_output.h"
-
+#include "svdsp/sdl_library.h"
 #include "svdsp/sink.h"
 
 namespace sv::dsp {
@@ -22,23 +20,31 @@ namespace {
 // the holders, so the sampler can share it).
 class SdlAudio {
   public:
-    SdlAudio() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+    SdlAudio() : sdl_(sdlLibrary(&error_)) {
+        ok_ = sdl_ && sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (sdl_ && !ok_) error_ = sdl_->GetError();
+    }
     ~SdlAudio() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ok_) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
     }
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
     bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    // Only while ok().
+    const SdlLibrary& sdl() const { return *sdl_; }
 
   private:
-    bool ok_;
+    const SdlLibrary* sdl_;
+    bool ok_ = false;
+    std::string error_;
 };
 
-std::vector<std::string> listedNames() {
+std::vector<std::string> listedNames(const SdlLibrary& sdl) {
     std::vector<std::string> names;
-    const int count = SDL_GetNumAudioDevices(0);
+    const int count = sdl.GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i)
-        if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+        if (const char* name = sdl.GetAudioDeviceName(i, 0)) names.emplace_back(name);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -48,14 +54,15 @@ class SdlSink final : public Sink {
     SdlSink(std::unique_ptr<SdlAudio> audio, SDL_AudioDeviceID device, int channels,
             size_t latencyFrames)
         : audio_(std::move(audio)),
+          sdl_(audio_->sdl()),
           device_(device),
           frameBytes_(static_cast<size_t>(channels) * sizeof(float)),
           latency_(latencyFrames) {
-        SDL_PauseAudioDevice(device_, 0);
+        sdl_.PauseAudioDevice(device_, 0);
     }
-    ~SdlSink() override { SDL_CloseAudioDevice(device_); }
+    ~SdlSink() override { sdl_.CloseAudioDevice(device_); }
 
-    size_t bufferedFrames() override { return SDL_GetQueuedAudioSize(device_) / frameBytes_; }
+    size_t bufferedFrames() override { return sdl_.GetQueuedAudioSize(device_) / frameBytes_; }
     size_t writableFrames() override {
         // A device that went away drains nothing: play on into the void, so
         // that streams still end and decoders hear of it.
@@ -66,14 +73,14 @@ class SdlSink final : public Sink {
     void write(std::span<const double> samples) override {
         if (lost()) return;
         floats_.assign(samples.begin(), samples.end());
-        SDL_QueueAudio(device_, floats_.data(),
+        sdl_.QueueAudio(device_, floats_.data(),
                        static_cast<Uint32>(floats_.size() * sizeof(float)));
     }
     int32_t handle() const override { return static_cast<int32_t>(device_); }
 
   private:
     bool lost() {
-        if (!lost_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+        if (!lost_ && sdl_.GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
             lost_ = true;
             sv::debugLine("svdsp: the sound device was lost; the output goes on silently");
         }
@@ -81,6 +88,7 @@ class SdlSink final : public Sink {
     }
 
     std::unique_ptr<SdlAudio> audio_;
+    const SdlLibrary& sdl_;
     SDL_AudioDeviceID device_;
     size_t frameBytes_;
     size_t latency_;
@@ -93,17 +101,18 @@ class SdlSink final : public Sink {
 std::vector<std::string> sdlDeviceNames() {
     SdlAudio audio;
     if (!audio.ok()) return {};
-    return listedNames();
+    return listedNames(audio.sdl());
 }
 
 std::unique_ptr<Sink> makeSdlSink(Format format, int device, size_t latencyFrames,
                                   std::string* error) {
     auto audio = std::make_unique<SdlAudio>();
     if (!audio->ok()) {
-        *error = SDL_GetError();
+        *error = audio->error();
         return nullptr;
     }
-    const std::vector<std::string> names = listedNames();
+    const SdlLibrary& sdl = audio->sdl();
+    const std::vector<std::string> names = listedNames(sdl);
     const char* name = device >= 0 && static_cast<size_t>(device) < names.size()
                            ? names[static_cast<size_t>(device)].c_str()
                            : nullptr;  // the default device, also for a number gone stale
@@ -113,9 +122,9 @@ std::unique_ptr<Sink> makeSdlSink(Format format, int device, size_t latencyFrame
     want.channels = static_cast<Uint8>(format.channels);
     want.samples = 1024;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+    const SDL_AudioDeviceID id = sdl.OpenAudioDevice(name, 0, &want, &have, 0);
     if (id == 0) {
-        *error = SDL_GetError();
+        *error = sdl.GetError();
         return nullptr;
     }
     return std::make_unique<SdlSink>(std::move(audio), id, format.channels, latencyFrames);
