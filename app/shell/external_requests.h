@@ -4,14 +4,15 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/shell/request_wire.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace sv::shell {
 
@@ -32,11 +33,18 @@ class ExternalRequestServer : public QObject {
     void close();
 
   private:
+    struct Connection;
+
     void accept();
-    void readFrom(QLocalSocket* socket, wire::Decoder& decoder);
+    void readFrom(int fd);
+    void drop(int fd, uint64_t serial);
 
     Handler handler_;
-    std::unique_ptr<QLocalServer> server_;
+    std::string path_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> listening_;
+    std::map<int, std::unique_ptr<Connection>> connections_;
+    uint64_t lastSerial_ = 0;
 };
 
 }  // namespace sv::shell
