@@ -1,6 +1,7 @@
 #include "svdsp/sdl_library.h"
 
 #include <optional>
+#include <type_traits>
 
 #include "platform/library.h"
 
