@@ -102,15 +102,22 @@ bool readPlaylistStream(SvPlaylist& pl, int fd) {
     return true;
 }
 
-std::optional<std::string> playlistStreamBytes(SvPlaylist& pl) {
+std::optional<PlaylistStreamBytes> PlaylistStreamBytes::of(SvPlaylist& pl) {
     const FdCloser memory{::memfd_create("playlist-stream", MFD_CLOEXEC)};
     if (memory.fd < 0 || !writePlaylistStream(pl, memory.fd)) return std::nullopt;
     const off_t size = ::lseek(memory.fd, 0, SEEK_CUR);
-    if (size < 0) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (::pread(memory.fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(size))
-        return std::nullopt;
-    return bytes;
+    if (size <= 0) return std::nullopt;
+    // The mapping keeps the in-memory file alive after its descriptor closes.
+    void* mapped = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, memory.fd, 0);
+    if (mapped == MAP_FAILED) return std::nullopt;
+    return PlaylistStreamBytes(static_cast<const char*>(mapped), static_cast<size_t>(size));
+}
+
+PlaylistStreamBytes::PlaylistStreamBytes(PlaylistStreamBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+PlaylistStreamBytes::~PlaylistStreamBytes() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
 }
 
 }  // namespace sv::engine

@@ -248,13 +248,13 @@ void storeInDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& 
     const PlaylistPtr stored = newPlaylist();
     plCopy(stored.get(), &pl);
     markMediumNames(*stored, medium);
-    const auto stream = playlistStreamBytes(*stored);
-    if (!stream || stream->size() > UINT32_MAX) return;
+    const auto stream = PlaylistStreamBytes::of(*stored);
+    if (!stream || stream->view().size() > UINT32_MAX) return;
     appendUint32(bytes, static_cast<uint32_t>(entryName->size() + 1));
     bytes += *entryName;
     bytes += '\0';
-    appendUint32(bytes, static_cast<uint32_t>(stream->size()));
-    bytes += *stream;
+    appendUint32(bytes, static_cast<uint32_t>(stream->view().size()));
+    bytes += stream->view();
     std::string error;
     if (!writeFileAtomically(cachePath, bytes, &error))
         debugLine("directory cache: " + cachePath + ": " + error);

@@ -287,8 +287,22 @@ std::string playlistText(const SvPlaylist& pl, std::string_view playlistFile,
 // any other damage leaves it empty.
 bool writePlaylistStream(SvPlaylist& pl, int fd);
 bool readPlaylistStream(SvPlaylist& pl, int fd);
-// The stream as bytes in memory.
-std::optional<std::string> playlistStreamBytes(SvPlaylist& pl);
+// The stream as bytes in memory: written once into an anonymous in-memory
+// file and read through a mapping of it, so a long playlist is not copied
+// again on its way to a file.
+class PlaylistStreamBytes {
+  public:
+    static std::optional<PlaylistStreamBytes> of(SvPlaylist& pl);
+    PlaylistStreamBytes(PlaylistStreamBytes&& other) noexcept;
+    PlaylistStreamBytes& operator=(PlaylistStreamBytes&&) = delete;
+    ~PlaylistStreamBytes();
+    std::string_view view() const { return {data_, size_}; }
+
+  private:
+    PlaylistStreamBytes(const char* data, size_t size) : data_(data), size_(size) {}
+    const char* data_;
+    size_t size_;
+};
 
 // ---- Sorting and finding ---------------------------------------------------
 

@@ -35,8 +35,8 @@ bool writeFile(const std::string& name, std::string_view bytes) {
 }
 
 int32_t saveBinaryFile(SvPlaylist& pl, const std::string& name) {
-    const auto bytes = playlistStreamBytes(pl);
-    return bytes && writeFile(name, *bytes) ? kFileDone : kFileNotHandled;
+    const auto bytes = PlaylistStreamBytes::of(pl);
+    return bytes && writeFile(name, bytes->view()) ? kFileDone : kFileNotHandled;
 }
 
 bool hookSaved(SvPlaylist& pl, const std::string& name, int32_t options) {
