@@ -56,7 +56,7 @@ class SV_EXPORT DesktopIcons {
     std::vector<Glob> globs_;
     std::map<std::string, std::string> icons_;         // type → icon name
     std::map<std::string, std::string> genericIcons_;  // type → generic icon name
-    mutable std::mutex themesMutex_;
+    mutable std::mutex cacheMutex_;
     mutable std::map<std::string, std::unique_ptr<Theme>> themes_;  // read on first use
     // What a type gave at a size: a list shows many files of few kinds.
     mutable std::map<std::pair<std::string, int>, std::string> found_;

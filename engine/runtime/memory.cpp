@@ -250,13 +250,12 @@ void countPoolBlocks(int32_t change) {
 
 struct Pool {
     // One bit per slot, set while the slot is used. Slots are taken and given
-    // back with atomic operations, so a thread allocating a message block and
-    // one freeing another never wait for each other.
+    // back with atomic operations, so a thread allocating and one freeing
+    // never wait for each other.
     alignas(64) std::array<std::atomic<uint64_t>, kPoolSlots / 64> used{};
     // Every slot starts 8 bytes into a cache line: its block (slot start + 24)
-    // is 16-byte aligned, and the header with the first 32 bytes of the block
-    // share one line, so a small message block costs its sender and its
-    // receiver one line each.
+    // is 16-byte aligned, and the header shares one line with the first 32
+    // bytes of the block, so a small block touches a single line.
     alignas(64) std::array<std::byte, 8 + kPoolSlots * kSlotBytes> storage{};
 
     std::byte* slotStart(int32_t slot) { return storage.data() + 8 + slot * kSlotBytes; }
