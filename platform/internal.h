@@ -125,7 +125,8 @@ struct Queue {
 
     // Whether `messages` may hold something: set by a post into an empty
     // queue, cleared when a taker moves them out. Read without the lock by a
-    // taker that looks briefly before it sleeps; only a hint.
+    // taker that has run dry, so that it takes the lock only to find
+    // something; only a hint.
     alignas(64) std::atomic<bool> mayHaveMessages{false};
 
     alignas(64) SpinThenSleepMutex mutex;

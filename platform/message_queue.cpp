@@ -75,22 +75,26 @@ bool worthTaking(const Queue& queue) {
     return queue.mayHaveMessages.load(std::memory_order_relaxed);
 }
 
-// A thread that runs out of messages while another is posting to it looks
-// again for a few microseconds before it sleeps: a sleep and its wake cost a
-// system call on each side and a copy of the waiter list, a short look
-// neither. It looks at the hint only now and then, so that the poster's
-// messages gather into a batch and the hint's line is not pulled to and fro.
-constexpr int kLookRounds = 48;
-constexpr int kPausesPerLook = 16;
+// A thread that runs out of messages neither sleeps at once nor looks again
+// at once. A poster at work is likely to post again within microseconds, and
+// a sleep and its wake cost a system call on each side; a taker that looks
+// again at once takes the messages one at a time, and every take pulls the
+// posters' lock and list to its core and back. So it waits a short fixed
+// time, in which the posts gather into one batch, looks once, and sleeps if
+// nothing came. The wait is what a message to a thread that has just run dry
+// is delayed by: far below anything a listener or a sound buffer notices.
+constexpr auto kSettleTime = std::chrono::microseconds(20);
 
-void lookBrieflyForPosts(const Queue& queue) {
-    for (int round = 0; round < kLookRounds && !worthTaking(queue); ++round) {
-        for (int pause = 0; pause < kPausesPerLook; ++pause) {
+void settleBeforeLooking(const std::chrono::steady_clock::time_point* deadline) {
+    auto until = std::chrono::steady_clock::now() + kSettleTime;
+    if (deadline && *deadline < until) until = *deadline;
+    do {
+        for (int pause = 0; pause < 16; ++pause) {
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
         }
-    }
+    } while (std::chrono::steady_clock::now() < until);
 }
 
 // Takes the next message, waiting until `deadline` (none: forever; a deadline
@@ -100,14 +104,14 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
     const std::shared_ptr<Waiter>& waiterPtr = currentWaiterPtr();
     Waiter& waiter = *waiterPtr;
     bool registered = false;
-    bool looked = false;
+    bool settled = false;
     auto unregister = [&] {
         if (!registered) return;
         std::erase(queue.waiters, waiterPtr);
         registered = false;
     };
     while (true) {
-        bool lookFirst = false;
+        bool settleFirst = false;
         {
             std::lock_guard takerLock(queue.takerMutex);
             // Once registered, every look is under the lock: a post made
@@ -125,8 +129,8 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
                 }
                 return true;
             }
-            if (wait && !looked) {
-                looked = lookFirst = true;
+            if (wait && !settled) {
+                settled = settleFirst = true;
             } else {
                 std::lock_guard lock(queue.mutex);
                 if (queue.closed || !wait ||
@@ -142,8 +146,8 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
                 }
             }
         }
-        if (lookFirst) {
-            lookBrieflyForPosts(queue);
+        if (settleFirst) {
+            settleBeforeLooking(deadline);
             continue;
         }
         waiter.sleep(deadline);

@@ -24,6 +24,27 @@ void* reserve(size_t bytes) {
     return range == MAP_FAILED ? nullptr : range;
 }
 
+// A prefetch for writing leaves the line owned by this core, so the write
+// that follows need not ask the core that last read it. Without the
+// processor's own instruction the compiler emits a read prefetch, after
+// which the write still has to ask; it at least overlaps the fetch.
+#if defined(__x86_64__)
+const bool canPrefetchForWriting = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("prfchw") != 0;
+}();
+#endif
+
+void prefetchForWriting(const void* address) {
+#if defined(__x86_64__)
+    if (canPrefetchForWriting) {
+        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+        return;
+    }
+#endif
+    __builtin_prefetch(address, 1);
+}
+
 }  // namespace
 
 HeapCells::HeapCells() {
@@ -68,8 +89,8 @@ void* HeapCells::take(size_t bytes, size_t zeroBytes) {
             // The next cells are likely the next ones asked for: fetched for
             // writing now, they need not be waited for then (a message's
             // cell was last read by its receiver, on another core).
-            __builtin_prefetch(cell + sizeClass.cellBytes, 1);
-            __builtin_prefetch(cell + 2 * sizeClass.cellBytes, 1);
+            prefetchForWriting(cell + sizeClass.cellBytes);
+            prefetchForWriting(cell + 2 * sizeClass.cellBytes);
             std::memset(cell, 0, zeroBytes);
             return cell;
         }
