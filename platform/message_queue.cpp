@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/internal.h"
+#include "platform/prefetch.h"
 
 namespace sv {
 
@@ -251,6 +252,10 @@ bool postToQueue(const QueuePtr& queue, const Message& message,
         }
         const bool wasEmpty = queue->messages.empty();
         queue->messages.push_back(stamped);
+        // The slots ahead were last read by the taker, from the other buffer.
+        constexpr size_t kSlotsAhead = 3;
+        if (queue->messages.capacity() > queue->messages.size() + kSlotsAhead)
+            prefetchForWriting(queue->messages.data() + queue->messages.size() + kSlotsAhead);
         if (wasEmpty) queue->mayHaveMessages.store(true, std::memory_order_relaxed);
         // A waiter sleeps only after seeing the queue empty under this lock,
         // so only the first message after that needs to wake it.

@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/prefetch.h"
+
 namespace sv::engine {
 
 HeapCells& HeapCells::instance() {
@@ -22,27 +24,6 @@ void* reserve(size_t bytes) {
     void* range = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return range == MAP_FAILED ? nullptr : range;
-}
-
-// A prefetch for writing leaves the line owned by this core, so the write
-// that follows need not ask the core that last read it. Without the
-// processor's own instruction the compiler emits a read prefetch, after
-// which the write still has to ask; it at least overlaps the fetch.
-#if defined(__x86_64__)
-const bool canPrefetchForWriting = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("prfchw") != 0;
-}();
-#endif
-
-void prefetchForWriting(const void* address) {
-#if defined(__x86_64__)
-    if (canPrefetchForWriting) {
-        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
-        return;
-    }
-#endif
-    __builtin_prefetch(address, 1);
 }
 
 }  // namespace
@@ -89,8 +70,8 @@ void* HeapCells::take(size_t bytes, size_t zeroBytes) {
             // The next cells are likely the next ones asked for: fetched for
             // writing now, they need not be waited for then (a message's
             // cell was last read by its receiver, on another core).
-            prefetchForWriting(cell + sizeClass.cellBytes);
-            prefetchForWriting(cell + 2 * sizeClass.cellBytes);
+            sv::prefetchForWriting(cell + sizeClass.cellBytes);
+            sv::prefetchForWriting(cell + 2 * sizeClass.cellBytes);
             std::memset(cell, 0, zeroBytes);
             return cell;
         }
