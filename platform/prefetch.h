@@ -6,13 +6,17 @@
 // of what is mapped is harmless.
 #pragma once
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace sv {
 
 #if defined(__x86_64__)
 inline bool canPrefetchForWriting() {
     static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("prfchw") != 0;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PRFCHW) != 0;
     }();
     return supported;
 }
