@@ -9,12 +9,16 @@ endforeach()
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/bin)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
+# Staged files carry exactly the search path of the installation. The one
+# CMake would compute for the build tree ends in an empty entry, which the
+# loader takes for the current folder: a library there would be loaded in
+# place of ours, and every library is looked for there first.
 
 # sv_stage_library(target): a shared library of the system, staged and installed into bin.
 function(sv_stage_library target)
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/bin
-    BUILD_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${target} LIBRARY DESTINATION bin)
 endfunction()
@@ -23,7 +27,7 @@ endfunction()
 function(sv_stage_program target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/bin
-    BUILD_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${target} RUNTIME DESTINATION bin)
 endfunction()
@@ -34,7 +38,7 @@ function(sv_stage_module target folder)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${SV_STAGE_DIR}/${folder}
-    BUILD_RPATH "$ORIGIN/../bin"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN/../bin")
   install(TARGETS ${target} LIBRARY DESTINATION ${folder})
 endfunction()
@@ -44,7 +48,7 @@ endfunction()
 function(sv_stage_launcher target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${SV_STAGE_DIR}
-    BUILD_RPATH "$ORIGIN/bin"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN/bin")
   install(TARGETS ${target} RUNTIME DESTINATION .)
 endfunction()
