@@ -7,8 +7,10 @@
 // - The tag is updated in place; an append that fails is cut off again, so a
 //   failed write leaves the file as it was. Every write is checked.
 // - A read-only file is made writable only for the write and gets its mode back.
-// - Fields hold Windows-1252 when the text fits, else UTF-8 cut on a character
-//   boundary; reading takes valid UTF-8 as such, everything else as Windows-1252.
+// - Fields are written in ISO-8859-1, the character set of the format and the
+//   one other readers decode them with; text that does not fit is
+//   transliterated (see text_encoding.cpp). Reading takes valid UTF-8 as such,
+//   everything else as Windows-1252, so tags other programs wrote still read.
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,8 +64,8 @@ void putText(char* out, size_t capacity, const std::string& text) {
 // The bytes a field stores for the text, at most `limit` of them.
 std::string fieldBytes(std::string_view text, size_t limit) {
     text = text.substr(0, text.find('\0'));
-    if (auto legacy = utf8ToWindows1252(text)) return legacy->substr(0, limit);
-    return std::string(text.substr(0, utf8Prefix(text, limit)));
+    if (!isValidUtf8(text)) return std::string(text.substr(0, limit));  // 8-bit already
+    return utf8ToLatin1Approximated(text).substr(0, limit);
 }
 
 void putField(uint8_t* tag, FieldPlace place, const char* text) {

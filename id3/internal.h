@@ -95,6 +95,10 @@ std::optional<std::string> utf8ToWindows1252(std::string_view text);
 // Text for an 8-bit ID3v2 string: Windows-1252 without the bytes 0x80..0x9F,
 // which other readers take as ISO-8859-1 controls; none when it does not fit.
 std::optional<std::string> utf8ToLatin1(std::string_view text);
+// ISO-8859-1 for a field that has no other form (ID3v1): utf8ToLatin1 when the
+// text fits, else iconv's transliteration, with '?' for what has no likeness.
+// (Transliteration follows the process's locale for some scripts.)
+std::string utf8ToLatin1Approximated(std::string_view text);
 // Text for an 8-bit ID3v2 string that has no Unicode form: utf8ToLatin1 when it
 // fits, else the UTF-8 itself.
 std::string utf8ToLegacy(std::string_view text);

@@ -170,7 +170,7 @@ LeadingTags readLeadingTags(int fd, uint64_t fileSize, TID3v2& tag) {
 int32_t loadTagFile(TID3v2& tag, const std::string& path) {
     tag.frames.clear();
     if (const auto deferred = deferredBody(path)) {
-        readBodyV23(tag, *deferred, kFlagUnsynchronised | kFlagExtendedHeader);
+        readBodyV23(tag, *deferred, kFlagUnsynchronised);
         return tag.frames.empty() ? 1 : 0;
     }
     UniqueFd fd = openForReading(path);

@@ -1,8 +1,13 @@
 // Writing a tag object into the start of a file as one ID3v2.3 tag: building
-// the body (extended header, frames, unsynchronisation), reusing the existing
-// tag area when the body fits, and otherwise rewriting the file.
+// the body (frames, unsynchronisation), reusing the existing tag area when the
+// body fits, and otherwise rewriting the file.
 //
 // Rules kept here:
+// - The header flags unsynchronisation only. No extended header is written:
+//   TagLib finds no frame in a v2.3 tag that has one, and mutagen none in a
+//   tag that has one together with unsynchronisation, so the desktop's other
+//   programs would see the file untagged. Tags read with one are re-saved
+//   without it.
 // - "In use" is a lock someone else holds on the file (see id3.h): before any
 //   write we take flock(LOCK_EX | LOCK_NB); failing that the result is 4 and the
 //   caller defers the tag.
@@ -34,8 +39,7 @@ namespace {
 
 constexpr size_t kNewPadding = 4096;
 constexpr size_t kMoveBlock = 65536;
-constexpr uint8_t kWrittenFlags = kFlagUnsynchronised | kFlagExtendedHeader;
-constexpr uint8_t kExtendedHeader[] = {0, 0, 0, 6, 0, 0, 0, 0, 0, 0};
+constexpr uint8_t kWrittenFlags = kFlagUnsynchronised;
 
 void appendBigEndian32(Bytes& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
@@ -174,7 +178,7 @@ Bytes addUnsynchronisation(ByteView body) {
 
 Bytes buildTagBody(const TID3v2& tag) {
     if (tag.frames.empty()) return {};
-    Bytes body(std::begin(kExtendedHeader), std::end(kExtendedHeader));
+    Bytes body;
     for (const auto& frame : tag.frames)
         if (frame->dataLength > 0) appendFrameV23(body, *frame);
     return addUnsynchronisation(body);

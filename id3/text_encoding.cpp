@@ -1,10 +1,12 @@
-// Text at the library's edge. Inside, all text is UTF-8; tags hold Windows-1252
+// Text at the library's edge. Inside, all text is UTF-8; tags hold 8-bit text
 // (ID3v1, ID3v2 encoding 0) or UTF-16. Legacy bytes that are valid UTF-8 are
-// taken as UTF-8, otherwise as Windows-1252; text is written as Windows-1252
-// when every character fits. In ID3v2, where other readers take encoding 0 as
-// ISO-8859-1, the characters Windows-1252 keeps at 0x80..0x9F (such as the euro
-// sign) do not count as fitting: they go to the Unicode form. Conversions go through glibc's iconv,
-// one set of descriptors per thread (a descriptor is not shareable). Bytes a conversion cannot read
+// taken as UTF-8, otherwise as Windows-1252, which is what Windows taggers
+// wrote. Other readers take 8-bit tag text as ISO-8859-1, so we write it so:
+// the characters Windows-1252 keeps at 0x80..0x9F (such as the euro sign) do
+// not count as fitting. In ID3v2 such text goes to the Unicode form; ID3v1 has
+// none, so there it is transliterated ("EUR", "'") and what has no likeness
+// becomes '?'. Conversions go through glibc's iconv, one set of descriptors
+// per thread (a descriptor is not shareable). Bytes a conversion cannot read
 // become U+FFFD, so damaged tags still give text.
 #include <errno.h>
 #include <iconv.h>
@@ -70,6 +72,7 @@ class Converter {
 struct Converters {
     Converter windows1252ToUtf8{"UTF-8", "WINDOWS-1252"};
     Converter utf8ToWindows1252{"WINDOWS-1252", "UTF-8"};
+    Converter utf8ToLatin1Transliterated{"ISO-8859-1//TRANSLIT", "UTF-8"};
     Converter utf16LeToUtf8{"UTF-8", "UTF-16LE"};
     Converter utf16BeToUtf8{"UTF-8", "UTF-16BE"};
     Converter utf8ToUtf16Le{"UTF-16LE", "UTF-8"};
@@ -147,6 +150,11 @@ std::optional<std::string> utf8ToLatin1(std::string_view text) {
     };
     if (legacy && std::any_of(legacy->begin(), legacy->end(), isControl)) return std::nullopt;
     return legacy;
+}
+
+std::string utf8ToLatin1Approximated(std::string_view text) {
+    if (auto latin1 = utf8ToLatin1(text)) return *latin1;
+    return converters().utf8ToLatin1Transliterated.run(text, 1, "?").value_or(std::string());
 }
 
 std::string utf8ToLegacy(std::string_view text) {

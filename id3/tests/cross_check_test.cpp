@@ -132,10 +132,8 @@ class CrossCheck : public ::testing::Test {
     }
 
     // mid3v2's listing without its heading: "ID=text" for every frame, v2.2
-    // frames under their later identifiers. (mid3v2 misreads the tags svid3
-    // writes: with an extended header it reads 10 bytes past the tag, finds
-    // audio there and gives up undoing the unsynchronisation. So it reads only
-    // the tags other tools wrote.)
+    // frames under their later identifiers. (peer_readers_test.cpp reads the
+    // tags svid3 writes with mutagen, the library under mid3v2.)
     std::vector<std::string> mid3v2Lines() {
         std::vector<std::string> lines = runTool({"mid3v2", "-l", path}, dir.path());
         if (!lines.empty()) lines.erase(lines.begin());

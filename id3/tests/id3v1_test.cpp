@@ -1,5 +1,5 @@
 // ID3v1 tags: finding, writing, appending and removing the 128-byte tag, and
-// packing and unpacking its fields (ID3v1.1 track, Windows-1252 and UTF-8 text).
+// packing and unpacking its fields (ID3v1.1 track, ISO-8859-1, transliterated and legacy text).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -160,13 +160,14 @@ TEST(Id3v1Fields, TextRoundTripsAndIsCutOnCharacterBoundaries) {
         std::string readBack;
     };
     const std::string thirty(30, 't');
-    const std::string snowmen = "☃☃☃☃☃☃☃☃☃☃☃";  // 11 x 3 bytes, not Windows-1252
     const std::vector<Case> cases = {
         {thirty, thirty, thirty},
         {thirty + "u", thirty, thirty},
-        {"Café", "Caf\xE9", "Café"},                              // Windows-1252
-        {"日本", "日本", "日本"},                                 // UTF-8, fits
-        {snowmen, snowmen.substr(0, 30), snowmen.substr(0, 30)},  // cut after 10
+        {"Café", "Caf\xE9", "Café"},  // ISO-8859-1
+        // Beyond ISO-8859-1: transliterated, cut after it.
+        {"Don’t “stop” … 5€ and some more", "Don't \"stop\" ... 5EUR and some",
+         "Don't \"stop\" ... 5EUR and some"},
+        {"日本 ☃", "?? ?", "?? ?"},
         {"Ab\xC3", "Ab\xC3", "Ab\xC3\x83"},  // not UTF-8: stored as is, read as 1252
     };
     for (const auto& c : cases) {

@@ -164,9 +164,9 @@ TEST_F(TagFileSave, NewTagMovesTheAudioAndLeavesPadding) {
     // Frame data: encoding, FF FE, five UTF-16 units, terminator = 15 bytes; FF FE
     // gains one unsynchronisation byte.
     const std::string file = readFile(path);
-    EXPECT_EQ(file.size(), audio.size() + 10 + 10 + 10 + 15 + 1 + 4096);
-    EXPECT_EQ(file.substr(0, 6), "ID3" + bytes({3, 0, 0xC0}));
-    EXPECT_EQ(file.substr(10, 10), extendedHeader(6));
+    EXPECT_EQ(file.size(), audio.size() + 10 + 10 + 15 + 1 + 4096);
+    EXPECT_EQ(file.substr(0, 6), "ID3" + bytes({3, 0, 0x80}));
+    EXPECT_EQ(file.substr(10, 4), "TIT2");  // no extended header
     EXPECT_TRUE(endsWithAudio());
     EXPECT_EQ(loadedTitle(), "Title");
 
@@ -296,7 +296,7 @@ TEST_F(TagFileSave, LinkStaysALinkAndItsFileGetsTheTag) {
 TEST_F(TagFileSave, MissingFileIsCreatedAndUnwritableFolderFails) {
     saveTitle("new");
     EXPECT_EQ(loadedTitle(), "new");
-    EXPECT_EQ(readFile(path).size(), 10u + 10 + 10 + 11 + 1 + 4096);
+    EXPECT_EQ(readFile(path).size(), 10u + 10 + 11 + 1 + 4096);
     Tag tag;
     id3v2AddFrame(tag, "TIT2");
     EXPECT_EQ(id3v2Save(tag, dir.file("no/such/folder.mp3").c_str(), 0, nullptr), 3);
