@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -23,10 +22,5 @@ void countPostedMessage();
 // thread and freed on another, and a backlog of messages must not take the
 // slots the engine's own small blocks use.
 void* newMessageBlock(const void* data, int32_t length, const char* tag);
-
-// "name: class [message]" on the debug output, for an exception caught at a
-// boundary of the engine.
-void reportException(std::string_view name, const std::exception& error);
-void reportUnknownException(std::string_view name);
 
 }  // namespace sv::engine

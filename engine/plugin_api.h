@@ -8,16 +8,20 @@
    plug-ins as "*.s", "*.ss" or "*.sss" (shared objects under these names).
 
    Threads. comInit starts one instance: it creates a thread whose message
-   queue exists before comInit returns (an sv::Thread does this), and fills
+   queue exists before comInit returns with svCreatePluginThread (or, from
+   C++, sv::startPluginThread) of the platform library, and fills
    comInitRec.threadId with its identifier and comInitRec.threadHandle with
-   the thread, created with `new sv::Thread(...)`; the engine owns the handle
-   from then on (it waits on it at shutdown and deletes it). */
+   the handle; the engine owns the handle from then on (it waits on it at
+   shutdown and gives it back with svReleasePluginThread). The platform
+   library makes and frees the thread object, so no allocation crosses
+   between the plug-in and the engine. */
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "platform/export.h"
+#include "platform/plugin_thread.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -50,12 +54,12 @@ typedef struct inInfoRec {
 } inInfoRec;
 
 typedef struct comInitRec {
-    void* engineModule;  /* the engine library's handle */
-    uint32_t hostParam;  /* the window or thread that receives the instance's notifications */
-    void* pluginModule;  /* the plug-in library's handle; null for built-ins */
-    int32_t version;     /* SV_PLUGIN_INTERFACE_VERSION */
-    uint32_t threadId;   /* out: the instance thread's identifier */
-    void* threadHandle;  /* out: the instance thread (an sv::Thread* made with new) */
+    void* engineModule; /* the engine library's handle */
+    uint32_t hostParam; /* the window or thread that receives the instance's notifications */
+    void* pluginModule; /* the plug-in library's handle; null for built-ins */
+    int32_t version;    /* SV_PLUGIN_INTERFACE_VERSION */
+    uint32_t threadId;  /* out: the instance thread's identifier */
+    SvPluginThread* threadHandle; /* out: the instance thread, from svCreatePluginThread */
 } comInitRec;
 
 /* The file-system control record the engine's fsControl offers to plug-ins. */
@@ -78,12 +82,12 @@ typedef struct fsControlRec {
    boundary: they come from outside files. */
 
 /* Request flags */
-#define SV_CHECK_OPEN 0x01     /* about to be opened: claim the file only if it plays */
-#define SV_CHECK_TYPE 0x04     /* typeDescription */
-#define SV_CHECK_INFO 0x08     /* information and informationFlags */
-#define SV_CHECK_TAG_LIST 0x40 /* tagList */
-#define SV_CHECK_LENGTH 0x80   /* lengthMs */
-#define SV_CHECK_FORMAT 0x100  /* format */
+#define SV_CHECK_OPEN 0x01      /* about to be opened: claim the file only if it plays */
+#define SV_CHECK_TYPE 0x04      /* typeDescription */
+#define SV_CHECK_INFO 0x08      /* information and informationFlags */
+#define SV_CHECK_TAG_LIST 0x40  /* tagList */
+#define SV_CHECK_LENGTH 0x80    /* lengthMs */
+#define SV_CHECK_FORMAT 0x100   /* format */
 #define SV_CHECK_TAG_INFO 0x200 /* tagInformation */
 
 /* Result flags (result) */
@@ -196,9 +200,9 @@ typedef struct pluginRec {
     char fileName[260]; /* no folder; empty for built-ins */
     char description[256];
     int32_t kindFlags;
-    uint32_t instanceId; /* instances: the thread's identifier */
-    void* module;        /* the loaded library; null for built-ins */
-    void* threadHandle;  /* instances */
+    uint32_t instanceId;          /* instances: the thread's identifier */
+    void* module;                 /* the loaded library; null for built-ins */
+    SvPluginThread* threadHandle; /* instances: from svCreatePluginThread */
     char extensions[4096];
     char secondList[4096];
     comInitProc comInit;
@@ -266,12 +270,12 @@ enum {
    readers take each field with an atomic load. */
 
 /* Status codes: playStatus.status and the block of IN_RE_Status. */
-#define SV_STATUS_CLOSED 0   /* closed or failed */
+#define SV_STATUS_CLOSED 0 /* closed or failed */
 #define SV_STATUS_PLAYING 1
-#define SV_STATUS_STOPPED 2  /* open and stopped */
+#define SV_STATUS_STOPPED 2 /* open and stopped */
 #define SV_STATUS_OPENING 4
-#define SV_STATUS_SEEKING 5  /* seeking or starting */
-#define SV_STATUS_FADING 6   /* fading out */
+#define SV_STATUS_SEEKING 5 /* seeking or starting */
+#define SV_STATUS_FADING 6  /* fading out */
 
 typedef struct playStatus {
     int32_t positionMs;
@@ -280,8 +284,8 @@ typedef struct playStatus {
     int32_t sampleRate; /* the audio format, written by players that know it */
     int32_t bitsPerSample;
     int32_t channels;
-    int32_t bitRate;    /* bit/s */
-    int32_t video[5];   /* video statistics of players that show video */
+    int32_t bitRate;  /* bit/s */
+    int32_t video[5]; /* video statistics of players that show video */
 } playStatus;
 
 /* IN_CMD_Open. decoder: a decoder library's record for the decoder host,
@@ -306,10 +310,10 @@ typedef struct inVideoRectCmd {
 } inVideoRectCmd;
 
 /* IN_RE_Open_Ok flags */
-#define SV_OPENED_VIDEO 0x20          /* the file has video: width and height are valid */
-#define SV_OPENED_OWN_OUTPUT 0x40     /* the sound bypasses the output library */
-#define SV_OPENED_OUTPUT 0x80         /* the sound passes through the output library */
-#define SV_OPENED_NOT_SEEKABLE 0x100  /* seek requests are ignored */
+#define SV_OPENED_VIDEO 0x20         /* the file has video: width and height are valid */
+#define SV_OPENED_OWN_OUTPUT 0x40    /* the sound bypasses the output library */
+#define SV_OPENED_OUTPUT 0x80        /* the sound passes through the output library */
+#define SV_OPENED_NOT_SEEKABLE 0x100 /* seek requests are ignored */
 
 typedef struct inOpenOkRec {
     int32_t flags; /* SV_OPENED_* */

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "platform/debug_output.h"
+#include "platform/unique_fd.h"
 
 namespace sv {
 
@@ -76,31 +77,29 @@ class TemporaryFile {
         std::string folder =
             slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
         path_ = folder + "." + name + ".XXXXXX";
-        fd_ = mkostemp(path_.data(), O_CLOEXEC);
-        if (fd_ < 0) path_.clear();
+        fd_.reset(mkostemp(path_.data(), O_CLOEXEC));
+        if (!fd_) path_.clear();
     }
     ~TemporaryFile() {
-        if (fd_ >= 0) close(fd_);
+        fd_.reset();
         if (!path_.empty()) unlink(path_.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool opened() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool opened() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
     const std::string& path() const { return path_; }
 
-    bool closeFile() {
-        int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
-    }
+    // Closes the file and says whether the close succeeded: the last
+    // chance to hear of a failed write.
+    bool closeFile() { return close(fd_.release()) == 0; }
     // After the rename the name belongs to the target; nothing is left to remove.
     void release() { path_.clear(); }
 
   private:
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -128,11 +127,10 @@ bool writeAll(int fd, std::string_view bytes) {
 // The rename is only durable once the folder's entry is on disk. Some file
 // systems cannot sync a folder; the file itself is already in place then.
 void syncFolder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return;
+    if (fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
         debugLine(systemError("cannot sync folder", folder));
-    close(fd);
 }
 
 }  // namespace
@@ -162,8 +160,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         int code = errno;
         fail(error, systemError("cannot open", path));
         errno = code;
@@ -171,23 +169,21 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     }
     std::string content;
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    if (fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         content.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t result = read(fd, buffer, sizeof buffer);
+        ssize_t result = read(fd.get(), buffer, sizeof buffer);
         if (result == 0) break;
         if (result < 0) {
             if (errno == EINTR) continue;
             int code = errno;
             fail(error, systemError("cannot read", path));
-            close(fd);
             errno = code;
             return std::nullopt;
         }
         content.append(buffer, static_cast<size_t>(result));
     }
-    close(fd);
     return content;
 }
 

@@ -31,6 +31,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
+#include "platform/file_stamp.h"
 #include "platform/host.h"
 #include "platform/text.h"
 
@@ -332,33 +333,6 @@ class Parser {
 };
 
 // ---- The file on disk
-
-// Who wrote the file last, as far as stat can tell. A rename gives a new inode,
-// so a rewrite is seen even when size and time stay the same.
-struct FileStamp {
-    int statError = 0;  // 0, ENOENT for a missing file, or why stat failed
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified = 0;
-    int64_t changed = 0;
-
-    bool operator==(const FileStamp&) const = default;
-};
-
-int64_t nanoseconds(const timespec& time) {
-    return time.tv_sec * 1000000000LL + time.tv_nsec;
-}
-
-FileStamp stampOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return {.statError = errno ? errno : EIO};
-    return {.device = info.st_dev,
-            .inode = info.st_ino,
-            .size = info.st_size,
-            .modified = nanoseconds(info.st_mtim),
-            .changed = nanoseconds(info.st_ctim)};
-}
 
 // Config folders are private to the user.
 bool makeFolders(const std::string& filePath, std::string* error) {

@@ -2,9 +2,8 @@
 // equaliser settings or the spectrum, and nothing is thrown across the
 // boundary: a failure is written to the debug output and answered with the
 // function's failure value.
-#include <exception>
 
-#include "platform/debug_output.h"
+#include "platform/boundary_guard.h"
 #include "platform/text.h"
 #include "svdsp/internal.h"
 #include "svdsp/sink.h"
@@ -13,82 +12,64 @@ namespace {
 
 using sv::dsp::Output;
 
-template <typename Result, typename Body>
-Result guarded(const char* name, Result failure, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        sv::debugLinef("svdsp: %s: %s", name, e.what());
-    } catch (...) {
-        sv::debugLinef("svdsp: %s failed", name);
-    }
-    return failure;
-}
-
-template <typename Body>
-void guardedVoid(const char* name, Body&& body) noexcept {
-    guarded(name, 0, [&] {
-        body();
-        return 0;
-    });
-}
-
 }  // namespace
 
 SV_EXTERN_C SV_EXPORT int32_t outInit(void) {
-    return guarded("outInit", -1, [] { return Output::instance().init(); });
+    return sv::boundaryGuard("outInit", -1, [] { return Output::instance().init(); });
 }
 
 SV_EXTERN_C SV_EXPORT void outGetParams(outParamsRec* params) {
-    guardedVoid("outGetParams", [&] {
+    sv::boundaryGuard("outGetParams", [&] {
         if (params) *params = Output::instance().params();
     });
 }
 
 SV_EXTERN_C SV_EXPORT void outSetParams(const outParamsRec* params) {
-    guardedVoid("outSetParams", [&] {
+    sv::boundaryGuard("outSetParams", [&] {
         if (params) Output::instance().setParams(*params);
     });
 }
 
 SV_EXTERN_C SV_EXPORT int32_t outNewStream(outStreamRec** record) {
-    return guarded("outNewStream", -1, [&] { return Output::instance().newStream(record); });
+    return sv::boundaryGuard("outNewStream", -1,
+                             [&] { return Output::instance().newStream(record); });
 }
 
 SV_EXTERN_C SV_EXPORT void outClear(int32_t stream) {
-    guardedVoid("outClear", [&] { Output::instance().clear(stream); });
+    sv::boundaryGuard("outClear", [&] { Output::instance().clear(stream); });
 }
 
 SV_EXTERN_C SV_EXPORT void outFadeIn(int32_t stream, int32_t milliseconds, int32_t mode) {
-    guardedVoid("outFadeIn", [&] { Output::instance().fadeIn(stream, milliseconds, mode); });
+    sv::boundaryGuard("outFadeIn", [&] { Output::instance().fadeIn(stream, milliseconds, mode); });
 }
 
 SV_EXTERN_C SV_EXPORT void outFadeOut(int32_t stream, int32_t milliseconds, int32_t mode) {
-    guardedVoid("outFadeOut", [&] { Output::instance().fadeOut(stream, milliseconds, mode); });
+    sv::boundaryGuard("outFadeOut",
+                      [&] { Output::instance().fadeOut(stream, milliseconds, mode); });
 }
 
 SV_EXTERN_C SV_EXPORT void outCloseStream(int32_t stream) {
-    guardedVoid("outCloseStream", [&] { Output::instance().closeStream(stream); });
+    sv::boundaryGuard("outCloseStream", [&] { Output::instance().closeStream(stream); });
 }
 
 SV_EXTERN_C SV_EXPORT void outFree(void) {
-    guardedVoid("outFree", [] { Output::instance().free(); });
+    sv::boundaryGuard("outFree", [] { Output::instance().free(); });
 }
 
 SV_EXTERN_C SV_EXPORT void outSetEqualizer(const dspDataRec* data) {
-    guardedVoid("outSetEqualizer", [&] {
+    sv::boundaryGuard("outSetEqualizer", [&] {
         if (data) sv::dsp::equalizerSettings().set(*data);
     });
 }
 
 SV_EXTERN_C SV_EXPORT void outGetEqualizer(dspDataRec* data) {
-    guardedVoid("outGetEqualizer", [&] {
+    sv::boundaryGuard("outGetEqualizer", [&] {
         if (data) *data = sv::dsp::equalizerSettings().get();
     });
 }
 
 SV_EXTERN_C SV_EXPORT int32_t outGetFilter(float* gains, int32_t count) {
-    return guarded("outGetFilter", 0, [&] {
+    return sv::boundaryGuard("outGetFilter", 0, [&] {
         if (!gains || count <= 0) return 0;
         const outParamsRec params = Output::instance().params();
         const int32_t half = params.filterSize / 2;
@@ -103,16 +84,16 @@ SV_EXTERN_C SV_EXPORT int32_t outGetFilter(float* gains, int32_t count) {
 }
 
 SV_EXTERN_C SV_EXPORT void IntFFTEnergy(int32_t n, int32_t* pairs) {
-    guardedVoid("IntFFTEnergy", [&] { sv::dsp::spectrumEnergy(n, pairs); });
+    sv::boundaryGuard("IntFFTEnergy", [&] { sv::dsp::spectrumEnergy(n, pairs); });
 }
 
 SV_EXTERN_C SV_EXPORT int32_t outGetDeviceCount(void) {
-    return guarded("outGetDeviceCount", 0,
-                   [] { return static_cast<int32_t>(sv::dsp::sdlDeviceNames().size()); });
+    return sv::boundaryGuard("outGetDeviceCount", 0,
+                             [] { return static_cast<int32_t>(sv::dsp::sdlDeviceNames().size()); });
 }
 
 SV_EXTERN_C SV_EXPORT int32_t outGetDeviceName(int32_t index, char* buffer, int32_t size) {
-    return guarded("outGetDeviceName", -1, [&] {
+    return sv::boundaryGuard("outGetDeviceName", -1, [&] {
         const std::vector<std::string> names = sv::dsp::sdlDeviceNames();
         if (!buffer || size <= 0 || index < 0 || static_cast<size_t>(index) >= names.size())
             return -1;
@@ -122,5 +103,5 @@ SV_EXTERN_C SV_EXPORT int32_t outGetDeviceName(int32_t index, char* buffer, int3
 }
 
 SV_EXTERN_C SV_EXPORT void outSetVisProc(outVisProc proc, void* visData) {
-    guardedVoid("outSetVisProc", [&] { sv::dsp::setVisProc(proc, visData); });
+    sv::boundaryGuard("outSetVisProc", [&] { sv::dsp::setVisProc(proc, visData); });
 }

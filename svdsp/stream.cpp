@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/shared_field.h"
 #include "svdsp/internal.h"
 
 namespace sv::dsp {
@@ -35,10 +36,6 @@ void addFaded(std::span<double> bus, const double* source, std::span<const doubl
     for (size_t f = 0; f < gains.size(); ++f)
         for (size_t c = 0; c < channels; ++c)
             bus[f * channels + c] += source[f * channels + c] * gains[f];
-}
-
-void storeShared(int32_t& field, int32_t value) {
-    std::atomic_ref<int32_t>(field).store(value, std::memory_order_release);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/debug_output.h"
+#include "platform/unique_fd.h"
 #include "svdsp/sink.h"
 
 namespace sv::dsp {
@@ -63,11 +64,11 @@ bool writeAll(int fd, const std::byte* data, size_t size) {
 
 class WavSink final : public Sink {
   public:
-    WavSink(std::string path, std::string temporary, int fd, Format format, bool fast,
+    WavSink(std::string path, std::string temporary, UniqueFd fd, Format format, bool fast,
             size_t latencyFrames)
         : path_(std::move(path)),
           temporary_(std::move(temporary)),
-          fd_(fd),
+          fd_(std::move(fd)),
           format_(format),
           fast_(fast),
           clock_(format.rate, latencyFrames) {}
@@ -95,7 +96,7 @@ class WavSink final : public Sink {
 
     void flush() {
         if (failed_ || bytes_.empty()) return;
-        if (!writeAll(fd_, bytes_.data(), bytes_.size())) return fail("write");
+        if (!writeAll(fd_.get(), bytes_.data(), bytes_.size())) return fail("write");
         dataBytes_ += bytes_.size();
         bytes_.clear();
     }
@@ -103,18 +104,18 @@ class WavSink final : public Sink {
     void finish() {
         flush();
         const auto header = wavHeader(format_, dataBytes_);
-        if (!failed_ &&
-            ::pwrite(fd_, header.data(), header.size(), 0) != static_cast<ssize_t>(kHeaderBytes))
+        if (!failed_ && ::pwrite(fd_.get(), header.data(), header.size(), 0) !=
+                            static_cast<ssize_t>(kHeaderBytes))
             fail("header");
-        if (!failed_ && ::fsync(fd_) != 0) fail("sync");
-        ::close(fd_);
+        if (!failed_ && ::fsync(fd_.get()) != 0) fail("sync");
+        fd_.reset();  // before the rename: the data is complete
         if (!failed_ && ::rename(temporary_.c_str(), path_.c_str()) != 0) fail("rename");
         if (failed_) ::unlink(temporary_.c_str());
     }
 
     std::string path_;
     std::string temporary_;
-    int fd_;
+    UniqueFd fd_;
     Format format_;
     bool fast_;
     bool failed_ = false;
@@ -134,22 +135,23 @@ std::unique_ptr<Sink> makeWavSink(const std::string& path, Format format, bool f
     }
     std::string temporary =
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    UniqueFd fd(::mkstemp(temporary.data()));
+    if (!fd) {
         *error = std::strerror(errno);
         return nullptr;
     }
     // Keep the permissions of the file being replaced; a new file is readable by all.
     struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd.get(), ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     const auto header = wavHeader(format, 0);
-    if (!writeAll(fd, header.data(), header.size())) {
+    if (!writeAll(fd.get(), header.data(), header.size())) {
         *error = std::strerror(errno);
-        ::close(fd);
+        fd.reset();
         ::unlink(temporary.c_str());
         return nullptr;
     }
-    return std::make_unique<WavSink>(path, std::move(temporary), fd, format, fast, latencyFrames);
+    return std::make_unique<WavSink>(path, std::move(temporary), std::move(fd), format, fast,
+                                     latencyFrames);
 }
 
 }  // namespace sv::dsp

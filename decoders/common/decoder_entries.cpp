@@ -1,10 +1,16 @@
 // The entry-point bodies. A handle is a Decoder made by the factory and
 // handed out by decOpen; decClose takes it back and destroys it. Records are
 // checked before use: a null record, handle or buffer, or a format the
-// pipeline cannot deliver, is refused with a result, never followed.
+// pipeline cannot deliver, is refused with a result, never followed. Anything
+// a body throws is reported by the boundary guard and answered with the
+// entry point's failure: an inCheckFile that throws fails the check (it does
+// not pass the file on as "not mine"), decOpen cannot open, decRead and
+// decSeek refuse.
 #include "decoders/common/decoder_entries.h"
 
 #include <climits>
+
+#include "platform/boundary_guard.h"
 
 namespace sv::decoders {
 
@@ -18,26 +24,20 @@ Decoder* decoderOf(void* handle) {
 
 int32_t checkEntry(checkFileRec* file, FileCheck check) {
     if (!file || !file->fileName) return SV_NOT_MINE;
-    try {
-        return check(*file);
-    } catch (...) {
-        return SV_NOT_MINE;
-    }
+    return sv::boundaryGuard("inCheckFile", kCheckFailed, [&] { return check(*file); });
 }
 
 int32_t openEntry(decOpenRec* open, DecoderFactory factory) {
     if (!open) return SV_CANNOT_OPEN;
-    try {
-        open->handle = nullptr;
+    open->handle = nullptr;
+    return sv::boundaryGuard("decOpen", int32_t{SV_CANNOT_OPEN}, [&]() -> int32_t {
         std::unique_ptr<Decoder> decoder = factory(open->fileName, open->flags & SV_DEC_PREFER_FP);
         if (!decoder) return SV_CANNOT_OPEN;
         open->lengthMs = decoder->lengthMs();
         if (!decoder->seekable()) open->flags |= SV_DEC_NOT_SEEKABLE;
         open->handle = decoder.release();
         return SV_OK;
-    } catch (...) {
-        return SV_CANNOT_OPEN;
-    }
+    });
 }
 
 int32_t readEntry(decReadRec* read) {
@@ -47,28 +47,23 @@ int32_t readEntry(decReadRec* read) {
     const OutputFormat format{read->rate, read->channels, read->bits};
     if (!read->handle || !read->buffer || wanted <= 0 || !isDeliverable(format)) return kBadRequest;
     if (size_t(wanted) > size_t(INT32_MAX) / frameBytes(format)) return kBadRequest;
-    try {
+    return sv::boundaryGuard("decRead", kBadRequest, [&] {
         const size_t delivered =
             decoderOf(read->handle)
                 ->read(static_cast<std::byte*>(read->buffer), size_t(wanted), format);
         read->frames = static_cast<int32_t>(delivered);
         return delivered > 0 ? SV_OK : kEndOfData;
-    } catch (...) {
-        read->frames = 0;
-        return kBadRequest;
-    }
+    });
 }
 
 int32_t seekEntry(decSeekRec* seek) {
     if (!seek || !seek->handle) return kBadRequest;
-    try {
+    return sv::boundaryGuard("decSeek", kBadRequest, [&] {
         Decoder* decoder = decoderOf(seek->handle);
         if (!decoder->seekable()) return kBadRequest;
         decoder->seek(seek->positionMs);
         return SV_OK;
-    } catch (...) {
-        return kBadRequest;
-    }
+    });
 }
 
 int32_t closeEntry(decCloseRec* close) {

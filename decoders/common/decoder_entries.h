@@ -1,7 +1,8 @@
 // What both decoder libraries' entry points share: the open decoder behind a
 // decOpen handle, and the bodies of inCheckFile, decOpen, decRead, decSeek
 // and decClose. Nothing is thrown across an entry point: every failure
-// becomes a result code, and a read never answers 0 frames with result 0.
+// becomes a result code (a throw is reported on the debug output first), and
+// a read never answers 0 frames with result 0.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,9 @@ namespace sv::decoders {
 // decRead's results besides 0.
 constexpr int32_t kEndOfData = 1;
 constexpr int32_t kBadRequest = 2;
+// inCheckFile's answer when the check itself failed: neither a claim (0)
+// nor "not mine" (SV_NOT_MINE), so the engine reports it to its caller.
+constexpr int32_t kCheckFailed = SV_CANNOT_OPEN;
 
 // A file open for decoding.
 class Decoder {

@@ -22,25 +22,11 @@ std::optional<InputFile> InputFile::open(const char* fileName) {
     return file;
 }
 
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        size_ = other.size_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 size_t InputFile::readAt(int64_t offset, std::span<std::byte> into) const {
     size_t done = 0;
     while (done < into.size()) {
-        const ssize_t got =
-            ::pread(fd_, into.data() + done, into.size() - done, off_t(offset + int64_t(done)));
+        const ssize_t got = ::pread(fd_.get(), into.data() + done, into.size() - done,
+                                    off_t(offset + int64_t(done)));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += size_t(got);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/unique_fd.h"
+
 namespace sv::decoders {
 
 class InputFile {
@@ -14,13 +16,7 @@ class InputFile {
     // Nothing when the name is null, cannot be opened, or is not a regular file.
     static std::optional<InputFile> open(const char* fileName);
 
-    InputFile(InputFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
-    InputFile& operator=(InputFile&& other) noexcept;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
-
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
     int64_t size() const { return size_; }
     // Reads at an offset without moving the file position; the bytes read.
     size_t readAt(int64_t offset, std::span<std::byte> into) const;
@@ -28,7 +24,7 @@ class InputFile {
   private:
     InputFile(int fd, int64_t size) : fd_(fd), size_(size) {}
 
-    int fd_ = -1;
+    UniqueFd fd_;
     int64_t size_ = 0;
 };
 

@@ -14,13 +14,14 @@
 //  - the status block is written only while this instance owns it
 //    (StatusBlockWriter): a stream fading out after a cross-fade leaves the
 //    new stream's status alone;
-//  - an exception in a handler is reported as "Decoder: class [message]"
-//    and the loop goes on.
+//  - anything thrown in a handler is reported by the boundary guard as
+//    "Decoder: class [message]" and the loop goes on.
 #include "engine/playback/decoder_host.h"
 
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@
 #include "engine/playback/decoder_session.h"
 #include "engine/playback/playback.h"
 #include "engine/plugins/plugins.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
 #include "platform/event.h"
+#include "platform/shared_field.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
 #include "svdsp/svdsp.h"
@@ -42,14 +45,6 @@ namespace {
 constexpr int kMaxEmptyReads = 64;
 constexpr uint32_t kPositionTickMs = 100;
 constexpr const char* kDecoderText = "Decoder###Decoder";
-
-int32_t loadShared(const int32_t& field) {
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(field)).load(std::memory_order_acquire);
-}
-
-void storeShared(int32_t& field, int32_t value) {
-    std::atomic_ref<int32_t>(field).store(value, std::memory_order_release);
-}
 
 PcmFormat currentOutputFormat() {
     outParamsRec params{};
@@ -67,7 +62,10 @@ Block blockOf(const sv::Message& message) {
 class DecoderHost {
   public:
     explicit DecoderHost(uint32_t notifyTarget)
-        : self_(sv::currentThreadId()), notify_(notifyTarget), status_(self_) {}
+        : self_(sv::currentThreadId()),
+          notify_(notifyTarget),
+          status_(self_),
+          reportName_(localize(kDecoderText)) {}
     ~DecoderHost() { shutDown(); }
     DecoderHost(const DecoderHost&) = delete;
     DecoderHost& operator=(const DecoderHost&) = delete;
@@ -76,27 +74,18 @@ class DecoderHost {
         for (;;) {
             const int woke = sv::waitForEvents(dataRequest_, sv::kWaitForever, true);
             if (woke >= 0 && static_cast<size_t>(woke) < dataRequest_.size())
-                guarded([&] { feed(); });
+                sv::boundaryGuard(reportName_, [&] { feed(); });
             if (!drainMessages()) return;
         }
     }
 
   private:
-    template <class Work>
-    void guarded(Work&& work) {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            reportException(localize(kDecoderText), error);
-        }
-    }
-
     // Handles every queued message; false when the thread is to end.
     bool drainMessages() {
         sv::Message message;
         while (sv::peekMessage(message)) {
             bool goOn = true;
-            guarded([&] { goOn = handle(message); });
+            sv::boundaryGuard(reportName_, [&] { goOn = handle(message); });
             finishMsg(asSvMessage(message));
             if (!goOn) return false;
         }
@@ -274,12 +263,13 @@ class DecoderHost {
         if (playing_ && loadShared(record.playedOut) != 0) playedOut();
         int32_t bytes = 0;
         if (playing_ && !endReached_ && decoder_) {
-            try {
-                bytes = readInto(record);
-            } catch (const std::exception& error) {  // still answered: the output waits for it
-                reportException(localize(kDecoderText), error);
-                endReached_ = true;
-            }
+            // A throw ends the data, and the request is still answered:
+            // the output waits for it.
+            const std::optional<int32_t> read =
+                sv::boundaryGuard(reportName_, std::optional<int32_t>{},
+                                  [&] { return std::optional<int32_t>(readInto(record)); });
+            endReached_ = endReached_ || !read;
+            bytes = read.value_or(0);
         }
         record.bytes = bytes;
         record.sampleRate = format_.rate;
@@ -363,6 +353,7 @@ class DecoderHost {
     const uint32_t self_;
     uint32_t notify_;
     StatusBlockWriter status_;
+    const std::string reportName_;  // what the boundary guard reports under
     int32_t statusCode_ = SV_STATUS_STOPPED;
     std::string fileName_;
     PcmFormat format_;

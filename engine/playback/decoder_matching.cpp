@@ -24,8 +24,8 @@
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/runtime/diagnostics.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
-#include "platform/fault_guard.h"
 #include "platform/path.h"
 #include "platform/text.h"
 
@@ -179,7 +179,7 @@ using namespace sv::engine;
 
 SV_EXTERN_C SV_EXPORT int32_t checkFile(checkFileRec* file) {
     if (!file || !file->fileName) return SV_NOT_MINE;
-    try {
+    return sv::boundaryGuard("checkFile", SV_NOT_MINE, [&] {
         if (isPlaylistOrFolder(file->fileName)) return SV_NOT_MINE;
         const char* fileName = file->fileName;
         const int32_t request = file->request;
@@ -193,8 +193,6 @@ SV_EXTERN_C SV_EXPORT int32_t checkFile(checkFileRec* file) {
             if (candidate.decoder) file->result |= SV_CHECKED_DECODER;
             return answer;
         }
-    } catch (const std::exception& error) {
-        reportException("checkFile", error);
-    }
-    return SV_NOT_MINE;
+        return SV_NOT_MINE;
+    });
 }

@@ -12,19 +12,19 @@
 #include <cerrno>
 
 #include "engine/runtime/diagnostics.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
-#include "platform/fault_guard.h"
 
 namespace sv::engine {
 
 namespace {
 
-// Our own descriptor of the file, share-locked; -1 when the name is no file
-// we can open (the decoder may still know how to play it).
-int lockForPlaying(const char* fileName) {
-    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+// Our own descriptor of the file, share-locked; none when the name is no
+// file we can open (the decoder may still know how to play it).
+UniqueFd lockForPlaying(const char* fileName) {
+    UniqueFd fd(::open(fileName, O_RDONLY | O_CLOEXEC));
+    if (!fd) return fd;
+    while (::flock(fd.get(), LOCK_SH) != 0 && errno == EINTR) {
     }
     return fd;
 }
@@ -37,25 +37,21 @@ const char* shownName(const pluginRec& decoder) {
 
 std::unique_ptr<DecoderSession> DecoderSession::open(const pluginRec& decoder, const char* fileName,
                                                      PcmFormat format) {
-    const int fd = lockForPlaying(fileName);
+    UniqueFd lock = lockForPlaying(fileName);
     std::optional<OpenedDecoder> opened = openWithDecoder(decoder, fileName, format.rate);
-    if (!opened) {
-        if (fd >= 0) ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<DecoderSession>(Key{}, decoder, *opened, format, fd);
+    if (!opened) return nullptr;
+    return std::make_unique<DecoderSession>(Key{}, decoder, *opened, format, std::move(lock));
 }
 
 DecoderSession::DecoderSession(Key, const pluginRec& decoder, OpenedDecoder opened,
-                               PcmFormat format, int fd)
-    : decoder_(decoder), opened_(opened), format_(format), lockedFd_(fd) {}
+                               PcmFormat format, UniqueFd lock)
+    : decoder_(decoder), opened_(opened), format_(format), lockedFd_(std::move(lock)) {}
 
 DecoderSession::~DecoderSession() {
     decCloseRec close{opened_.handle};
     SvExceptionRecord fault{};
     if (!runGuarded([&] { opened_.entries.close(&close); }, fault))
         debugLinef("%s: %s in decClose", shownName(decoder_), describeException(fault).c_str());
-    if (lockedFd_ >= 0) ::close(lockedFd_);  // closing the descriptor drops the lock
 }
 
 DecoderSession::ReadResult DecoderSession::read(void* buffer, int32_t frames) {

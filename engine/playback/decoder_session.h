@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/playback/decoder_matching.h"
+#include "platform/unique_fd.h"
 
 namespace sv::engine {
 
@@ -43,13 +44,14 @@ class DecoderSession {
     struct Key {
         explicit Key() = default;
     };
-    DecoderSession(Key, const pluginRec& decoder, OpenedDecoder opened, PcmFormat format, int fd);
+    DecoderSession(Key, const pluginRec& decoder, OpenedDecoder opened, PcmFormat format,
+                   UniqueFd lock);
 
   private:
     const pluginRec& decoder_;
     OpenedDecoder opened_;
     PcmFormat format_;
-    int lockedFd_;
+    UniqueFd lockedFd_;  // closing it drops the lock; after decClose
 };
 
 }  // namespace sv::engine

@@ -20,6 +20,7 @@
 #include "engine/internal.h"
 #include "engine/playback/decoder_matching.h"
 #include "engine/playback/playback.h"
+#include "platform/boundary_guard.h"
 #include "platform/text.h"
 
 namespace sv::engine {
@@ -131,7 +132,7 @@ using namespace sv::engine;
 SV_EXTERN_C SV_EXPORT uint32_t inOpen(const char* fileName, uint32_t notifyTarget,
                                       playStatus* status, openContext** context) {
     if (!context) return 0;
-    try {
+    return sv::boundaryGuard("inOpen", uint32_t{0}, [&]() -> uint32_t {
         ContextTable& table = ContextTable::instance();
         std::lock_guard lock(table.mutex);
         if (*context) table.erase(*context);  // the caller replaces it
@@ -144,20 +145,14 @@ SV_EXTERN_C SV_EXPORT uint32_t inOpen(const char* fileName, uint32_t notifyTarge
         block->candidates = candidatesFor(fileName);
         *context = table.add(std::move(block));
         return openNextLocked(table, context);
-    } catch (const std::exception& error) {
-        reportException("inOpen", error);
-    }
-    return 0;
+    });
 }
 
 SV_EXTERN_C SV_EXPORT uint32_t inOpenNext(openContext** context) {
     if (!context || !*context) return 0;
-    try {
+    return sv::boundaryGuard("inOpenNext", uint32_t{0}, [&] {
         ContextTable& table = ContextTable::instance();
         std::lock_guard lock(table.mutex);
         return openNextLocked(table, context);
-    } catch (const std::exception& error) {
-        reportException("inOpenNext", error);
-    }
-    return 0;
+    });
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/playback/playback.h"
+#include "platform/shared_field.h"
 
 namespace sv::engine {
 
@@ -36,7 +37,7 @@ class Claims {
         std::lock_guard lock(mutex_);
         const auto entry = owners_.find(block);
         if (entry == owners_.end() || entry->second != instance) return;
-        std::atomic_ref<int32_t>(block->*field).store(value, std::memory_order_release);
+        sv::storeShared(block->*field, value);
     }
 
   private:

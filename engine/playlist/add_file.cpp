@@ -133,13 +133,13 @@ namespace engine = sv::engine;
 
 SV_EXPORT void plAddFile(Playlist pl, const char* name, int32_t options) {
     if (!pl || !name) return;
-    engine::guarded("plAddFile", [&] { engine::addFile(*pl, name, options); });
+    sv::boundaryGuard("plAddFile", [&] { engine::addFile(*pl, name, options); });
 }
 
 SV_EXPORT void plInsFile(Playlist pl, int32_t position, const char* name, int32_t options,
                          int32_t levelDelta) {
     if (!pl || !name) return;
-    engine::guarded("plInsFile", [&] {
+    sv::boundaryGuard("plInsFile", [&] {
         const engine::PlaylistPtr added = engine::newPlaylist();
         engine::addFile(*added, name, options);
         engine::insertRange(*pl, position, *added, 0, engine::lineCount(*added), levelDelta);
@@ -148,19 +148,19 @@ SV_EXPORT void plInsFile(Playlist pl, int32_t position, const char* name, int32_
 
 SV_EXPORT void plReloadFile(Playlist pl, const char* name) {
     if (!pl || !name) return;
-    engine::guarded("plReloadFile", [&] { engine::reloadMatches(*pl, name, 0, false); });
+    sv::boundaryGuard("plReloadFile", [&] { engine::reloadMatches(*pl, name, 0, false); });
 }
 
 SV_EXPORT void plReloadBranch(Playlist pl, int32_t index) {
     if (!pl || !engine::validIndex(*pl, index)) return;
-    engine::guarded("plReloadBranch", [&] {
+    sv::boundaryGuard("plReloadBranch", [&] {
         engine::reloadMatches(*pl, std::string(engine::nameAt(*pl, index)), index, true);
     });
 }
 
 SV_EXPORT void plDelFile(Playlist pl, const char* name) {
     if (!pl || !name) return;
-    engine::guarded("plDelFile", [&] { engine::deleteMatches(*pl, name); });
+    sv::boundaryGuard("plDelFile", [&] { engine::deleteMatches(*pl, name); });
 }
 
 SV_EXPORT void plDelBranch(Playlist pl, int32_t index) {

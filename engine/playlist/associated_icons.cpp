@@ -44,10 +44,12 @@ SV_EXPORT void extractAssociatedIcon(const char* name, svIcon* largeIcon, svIcon
     if (largeIcon) *largeIcon = nullptr;
     if (smallIcon) *smallIcon = nullptr;
     if (!name) return;
-    guarded("extractAssociatedIcon", [&] {
+    sv::boundaryGuard("extractAssociatedIcon", [&] {
         const sv::DesktopIcons& icons = sv::DesktopIcons::forThisUser();
-        if (largeIcon) *largeIcon = makeIcon(icons.iconFileFor(name, kLargeIconPixels), kLargeIconPixels);
-        if (smallIcon) *smallIcon = makeIcon(icons.iconFileFor(name, kSmallIconPixels), kSmallIconPixels);
+        if (largeIcon)
+            *largeIcon = makeIcon(icons.iconFileFor(name, kLargeIconPixels), kLargeIconPixels);
+        if (smallIcon)
+            *smallIcon = makeIcon(icons.iconFileFor(name, kSmallIconPixels), kSmallIconPixels);
     });
 }
 

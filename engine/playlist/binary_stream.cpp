@@ -27,6 +27,7 @@
 #include "engine/runtime/container_stream.h"
 #include "platform/debug_output.h"
 #include "platform/export.h"
+#include "platform/unique_fd.h"
 
 namespace sv::engine {
 
@@ -71,13 +72,6 @@ struct StreamParts {
     }
 };
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 bool writePlaylistStream(SvPlaylist& pl, int fd) {
@@ -103,12 +97,13 @@ bool readPlaylistStream(SvPlaylist& pl, int fd) {
 }
 
 std::optional<PlaylistStreamBytes> PlaylistStreamBytes::of(SvPlaylist& pl) {
-    const FdCloser memory{::memfd_create("playlist-stream", MFD_CLOEXEC)};
-    if (memory.fd < 0 || !writePlaylistStream(pl, memory.fd)) return std::nullopt;
-    const off_t size = ::lseek(memory.fd, 0, SEEK_CUR);
+    const sv::UniqueFd memory{::memfd_create("playlist-stream", MFD_CLOEXEC)};
+    if (!memory || !writePlaylistStream(pl, memory.get())) return std::nullopt;
+    const off_t size = ::lseek(memory.get(), 0, SEEK_CUR);
     if (size <= 0) return std::nullopt;
     // The mapping keeps the in-memory file alive after its descriptor closes.
-    void* mapped = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, memory.fd, 0);
+    void* mapped =
+        ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, memory.get(), 0);
     if (mapped == MAP_FAILED) return std::nullopt;
     return PlaylistStreamBytes(static_cast<const char*>(mapped), static_cast<size_t>(size));
 }
@@ -128,12 +123,12 @@ namespace engine = sv::engine;
 
 SV_EXPORT int32_t plSaveToHandle(Playlist pl, int fd) {
     if (!pl) return 0;
-    return engine::guarded("plSaveToHandle", int32_t{0},
-                           [&] { return int32_t{engine::writePlaylistStream(*pl, fd)}; });
+    return sv::boundaryGuard("plSaveToHandle", int32_t{0},
+                             [&] { return int32_t{engine::writePlaylistStream(*pl, fd)}; });
 }
 
 SV_EXPORT int32_t plLoadFromHandle(Playlist pl, int fd) {
     if (!pl) return 0;
-    return engine::guarded("plLoadFromHandle", int32_t{0},
-                           [&] { return int32_t{engine::readPlaylistStream(*pl, fd)}; });
+    return sv::boundaryGuard("plLoadFromHandle", int32_t{0},
+                             [&] { return int32_t{engine::readPlaylistStream(*pl, fd)}; });
 }

@@ -36,6 +36,7 @@
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
 #include "platform/path.h"
+#include "platform/unique_fd.h"
 #include "platform/volume.h"
 
 namespace sv::engine {
@@ -45,13 +46,6 @@ namespace {
 constexpr std::string_view kCacheMagic = "SVDC0002";
 constexpr uint32_t kMaxEntryNameBytes = kNameBufferSize;  // with the terminator
 constexpr std::string_view kMediumRoot = "*:";
-
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 std::optional<Medium> opticalMediumOf(std::string_view name) {
     const std::string native(name);
@@ -208,18 +202,19 @@ std::string directoryCachePath(uint32_t serial) {
 bool lookupDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& medium) {
     const auto entryName = entryNameOf(name, medium);
     if (!entryName) return false;
-    const FdCloser cache{::open(directoryCachePath(medium.serial).c_str(), O_RDONLY | O_CLOEXEC)};
-    if (cache.fd < 0 || !hasCacheMagic(cache.fd)) return false;
-    while (const auto entry = nextEntry(cache.fd)) {
+    const sv::UniqueFd cache{
+        ::open(directoryCachePath(medium.serial).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (!cache || !hasCacheMagic(cache.get())) return false;
+    while (const auto entry = nextEntry(cache.get())) {
         const off_t end = entry->streamStart + off_t{entry->streamBytes};
         if (entry->name == *entryName) {
-            if (readPlaylistStream(pl, cache.fd) && ::lseek(cache.fd, 0, SEEK_CUR) == end) {
+            if (readPlaylistStream(pl, cache.get()) && ::lseek(cache.get(), 0, SEEK_CUR) == end) {
                 rebaseMediumNames(pl, medium);
                 return true;
             }
             deleteLines(pl, 0, lineCount(pl));
         }
-        if (::lseek(cache.fd, end, SEEK_SET) != end) break;
+        if (::lseek(cache.get(), end, SEEK_SET) != end) break;
     }
     return false;
 }
@@ -236,11 +231,11 @@ void storeInDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& 
     std::filesystem::create_directories(std::filesystem::path(cachePath).parent_path(), ignored);
 
     std::string bytes(kCacheMagic);
-    const FdCloser old{::open(cachePath.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (old.fd >= 0 && hasCacheMagic(old.fd)) {
-        const Scan scan = scanEntries(old.fd, *entryName);
+    const sv::UniqueFd old{::open(cachePath.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (old && hasCacheMagic(old.get())) {
+        const Scan scan = scanEntries(old.get(), *entryName);
         if (scan.found) return;
-        const auto kept = leadingBytes(old.fd, scan.goodEnd);
+        const auto kept = leadingBytes(old.get(), scan.goodEnd);
         if (!kept) return;  // unreadable now: leave the file as it is
         bytes = *kept;
     }

@@ -77,7 +77,7 @@ SV_EXPORT int32_t isLink(const char* name) {
 }
 
 SV_EXPORT int32_t isDir(const char* name) {
-    return engine::guarded("isDir", int32_t{0}, [&] {
+    return sv::boundaryGuard("isDir", int32_t{0}, [&] {
         return engine::asBool(engine::isFolderName(engine::textOf(name)));
     });
 }

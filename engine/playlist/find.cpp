@@ -57,8 +57,8 @@ SV_EXPORT void plFind(Playlist pl, const char* name, const int32_t* indexList, i
                       int32_t* last) {
     sv::engine::Run run;
     if (pl && name)
-        run = sv::engine::guarded("plFind", sv::engine::Run{},
-                                  [&] { return sv::engine::findRun(*pl, name, indexList); });
+        run = sv::boundaryGuard("plFind", sv::engine::Run{},
+                                [&] { return sv::engine::findRun(*pl, name, indexList); });
     if (first) *first = run.first;
     if (last) *last = run.last;
 }

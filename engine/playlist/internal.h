@@ -20,6 +20,8 @@
 
 #include "engine/engine.h"
 #include "engine/internal.h"
+#include "engine/playlist_ptr.h"
+#include "platform/boundary_guard.h"
 
 namespace sv::engine {
 
@@ -112,10 +114,7 @@ enum SortKeyKind : int32_t {
 
 // ---- Handles ---------------------------------------------------------------
 
-struct PlaylistDeleter {
-    void operator()(SvPlaylist* pl) const { freePlaylist(pl); }
-};
-using PlaylistPtr = std::unique_ptr<SvPlaylist, PlaylistDeleter>;
+using sv::PlaylistPtr;
 
 inline PlaylistPtr newPlaylist() {
     return PlaylistPtr(createPlaylist(0));
@@ -318,29 +317,5 @@ void addSortKey(SortKeys& keys, const SvPlaylist& pl, int32_t index, int32_t sor
 std::string_view stripLeadingNumber(std::string_view text);
 // Seeds the generator of the shuffle (key 4); it starts from std::random_device.
 void seedPlaylistRandom(uint32_t seed);
-
-// ---- Boundary --------------------------------------------------------------
-
-// Runs an exported function's body; an exception is reported on the debug
-// output and never crosses the library's boundary.
-template <class Result, class Body>
-Result guarded(std::string_view name, Result fallback, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        reportException(name, error);
-    } catch (...) {
-        reportUnknownException(name);
-    }
-    return fallback;
-}
-
-template <class Body>
-void guarded(std::string_view name, Body&& body) noexcept {
-    guarded(name, 0, [&] {
-        body();
-        return 0;
-    });
-}
 
 }  // namespace sv::engine

@@ -40,7 +40,7 @@ std::optional<std::string> linkTarget(std::string_view name) {
 
 SV_EXPORT void resolveLink(const char* name, char* target) {
     if (!target) return;
-    sv::engine::guarded("resolveLink", [&] {
+    sv::boundaryGuard("resolveLink", [&] {
         const auto resolved = sv::engine::linkTarget(name ? name : "");
         sv::copyToBuffer(target, sv::engine::kNameBufferSize, resolved.value_or(std::string()));
     });

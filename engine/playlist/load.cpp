@@ -21,6 +21,7 @@
 #include "engine/playlist/internal.h"
 #include "platform/atomic_file.h"
 #include "platform/export.h"
+#include "platform/unique_fd.h"
 
 namespace sv::engine {
 
@@ -28,16 +29,9 @@ namespace {
 
 constexpr int32_t kHookLoadPlaylist = 3;
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 int32_t loadBinaryFile(SvPlaylist& pl, const std::string& name) {
-    const FdCloser file{::open(name.c_str(), O_RDONLY | O_CLOEXEC)};
-    return readPlaylistStream(pl, file.fd) ? kFileDone : kFileNotHandled;
+    const sv::UniqueFd file{::open(name.c_str(), O_RDONLY | O_CLOEXEC)};
+    return readPlaylistStream(pl, file.get()) ? kFileDone : kFileNotHandled;
 }
 
 // The options a plug-in left when it filled the playlist; nothing when no
@@ -84,6 +78,6 @@ int32_t loadPlaylist(SvPlaylist& pl, std::string_view nameView, int32_t options)
 
 SV_EXPORT int32_t plLoad(Playlist pl, const char* name, int32_t options) {
     if (!pl || !name) return sv::engine::kFileNotHandled;
-    return sv::engine::guarded("plLoad", sv::engine::kFileNotHandled,
-                               [&] { return sv::engine::loadPlaylist(*pl, name, options); });
+    return sv::boundaryGuard("plLoad", sv::engine::kFileNotHandled,
+                             [&] { return sv::engine::loadPlaylist(*pl, name, options); });
 }

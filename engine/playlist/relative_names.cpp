@@ -75,7 +75,7 @@ namespace engine = sv::engine;
 // Both write at most 259 bytes and a terminator into a buffer of 260.
 SV_EXPORT void makeRel(const char* playlistFile, const char* entry, char* buffer) {
     if (!buffer) return;
-    engine::guarded("makeRel", [&] {
+    sv::boundaryGuard("makeRel", [&] {
         sv::copyToBuffer(
             buffer, engine::kNameBufferSize,
             engine::makeRelative(playlistFile ? playlistFile : "", entry ? entry : ""));
@@ -84,7 +84,7 @@ SV_EXPORT void makeRel(const char* playlistFile, const char* entry, char* buffer
 
 SV_EXPORT void decodeRel(const char* playlistFile, const char* stored, char* buffer) {
     if (!buffer) return;
-    engine::guarded("decodeRel", [&] {
+    sv::boundaryGuard("decodeRel", [&] {
         sv::copyToBuffer(
             buffer, engine::kNameBufferSize,
             engine::decodeRelative(playlistFile ? playlistFile : "", stored ? stored : ""));

@@ -69,6 +69,6 @@ int32_t savePlaylist(SvPlaylist& pl, const std::string& name, int32_t options) {
 
 SV_EXPORT int32_t plSave(Playlist pl, const char* name, int32_t options) {
     if (!pl || !name) return sv::engine::kFileNotHandled;
-    return sv::engine::guarded("plSave", sv::engine::kFileNotHandled,
-                               [&] { return sv::engine::savePlaylist(*pl, name, options); });
+    return sv::boundaryGuard("plSave", sv::engine::kFileNotHandled,
+                             [&] { return sv::engine::savePlaylist(*pl, name, options); });
 }

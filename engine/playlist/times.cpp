@@ -99,5 +99,5 @@ void calcTimes(SvPlaylist& pl) {
 }  // namespace sv::engine
 
 SV_EXPORT void plCalcTimes(Playlist pl) {
-    if (pl) sv::engine::guarded("plCalcTimes", [&] { sv::engine::calcTimes(*pl); });
+    if (pl) sv::boundaryGuard("plCalcTimes", [&] { sv::engine::calcTimes(*pl); });
 }

@@ -35,14 +35,16 @@ struct Builtin {
 
 constexpr Builtin kBuiltins[] = {
     {"vis", "Visualizer###Visualizer", SV_PLUGIN_VISUAL, "vis_priority", 2},
-    {"winampvis", "WinampVis###Winamp vis", SV_PLUGIN_VISUAL | SV_PLUGIN_HIDDEN, "winampvis_priority", 1},
+    {"winampvis", "WinampVis###Winamp vis", SV_PLUGIN_VISUAL | SV_PLUGIN_HIDDEN,
+     "winampvis_priority", 1},
     {"cdaudio", "CDPlayer###CD player", SV_PLUGIN_INPUT, nullptr, 0},
     {"decode", "Decoder###Decoder", SV_PLUGIN_INPUT | SV_PLUGIN_HIDDEN, "decoder_priority", 2},
     {"insampler", "Sampler###Sampler", 0, "sampler_priority", 2},
 };
 
 void applyPriority(const Builtin& builtin) {
-    if (builtin.priorityKey) setThreadPriority(configInt(builtin.priorityKey, builtin.defaultPriority));
+    if (builtin.priorityKey)
+        setThreadPriority(configInt(builtin.priorityKey, builtin.defaultPriority));
 }
 
 // The message loop of an instance whose own work is not built yet.
@@ -72,16 +74,20 @@ struct BuiltinEntries {
     static int32_t comInit(comInitRec* init) {
         sv::Event ready;
         const uint32_t hostParam = init->hostParam;
-        auto* thread = new sv::Thread([ready, hostParam] {
-            applyPriority(builtin());
-            ready.set();
-            runInstance(builtin(), hostParam);
-        });
+        uint32_t threadId = 0;
+        SvPluginThread* thread = sv::startPluginThread(
+            [ready, hostParam] {
+                applyPriority(builtin());
+                ready.set();
+                runInstance(builtin(), hostParam);
+            },
+            &threadId);
+        if (!thread) return SV_CANNOT_OPEN;
         ready.wait();
-        init->threadId = thread->id();
+        init->threadId = threadId;
         init->threadHandle = thread;
-        debugAddThread(localize(builtin().description).c_str(), thread->id(), thread);
-        addBroadcastFilter(thread->id(), BC_Priority);
+        debugAddThread(localize(builtin().description).c_str(), threadId, thread);
+        addBroadcastFilter(threadId, BC_Priority);
         return 0;
     }
 
@@ -106,8 +112,12 @@ int32_t decodePluginInfo(inInfoRec* info) {
 }
 
 // Files and names are claimed by the players once they are built.
-int32_t claimsNothing(struct checkFileRec*) { return SV_NOT_MINE; }
-int32_t controlsNothing(fsControlRec*) { return SV_NOT_MINE; }
+int32_t claimsNothing(struct checkFileRec*) {
+    return SV_NOT_MINE;
+}
+int32_t controlsNothing(fsControlRec*) {
+    return SV_NOT_MINE;
+}
 
 template <size_t Index>
 void registerBuiltin() {

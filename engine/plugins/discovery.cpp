@@ -16,8 +16,8 @@
 #include "engine/plugins/registry.h"
 #include "engine/runtime/config.h"
 #include "engine/runtime/diagnostics.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
-#include "platform/fault_guard.h"
 #include "platform/library.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -79,13 +79,16 @@ void loadDecoder(const std::string& folder, const std::string& fileName) {
         },
         fault);
     if (!described) {
-        debugLinef("%s: %s while describing the decoder", fileName.c_str(), describeException(fault).c_str());
+        debugLinef("%s: %s while describing the decoder", fileName.c_str(),
+                   describeException(fault).c_str());
         return;
     }
-    copyToBuffer(record->description, sizeof record->description,
-                 std::string_view(info.description, strnlen(info.description, sizeof info.description)));
-    copyToBuffer(record->extensions, sizeof record->extensions,
-                 std::string_view(input->extensions, strnlen(input->extensions, sizeof input->extensions)));
+    copyToBuffer(
+        record->description, sizeof record->description,
+        std::string_view(info.description, strnlen(info.description, sizeof info.description)));
+    copyToBuffer(
+        record->extensions, sizeof record->extensions,
+        std::string_view(input->extensions, strnlen(input->extensions, sizeof input->extensions)));
     record->kindFlags = SV_PLUGIN_DECODER;
     addDecoder(std::move(record));
 }
@@ -109,14 +112,12 @@ void loadPlugin(const std::string& folder, const std::string& fileName) {
 using namespace sv::engine;
 
 SV_EXTERN_C SV_EXPORT void initPlugins(void) {
-    try {
+    sv::boundaryGuard("initPlugins", [] {
         std::string folder = sv::path::join(directories().base, "plugins");
         for (const auto& file : filesWithExtension(folder, ".dec")) loadDecoder(folder, file);
         registerBuiltins();
         for (const char* extension : {".s", ".ss", ".sss"})
             for (const auto& file : filesWithExtension(folder, extension)) loadPlugin(folder, file);
         reloadSuppExt();
-    } catch (const std::exception& error) {
-        reportException("initPlugins", error);
-    }
+    });
 }

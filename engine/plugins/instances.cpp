@@ -5,15 +5,15 @@
 // shutdown waits for each thread for at most a second and then abandons it.
 #include <dlfcn.h>
 
-#include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/plugins/registry.h"
 #include "engine/runtime/diagnostics.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
-#include "platform/fault_guard.h"
 #include "platform/thread.h"
 #include "svdsp/svdsp.h"
 
@@ -21,7 +21,7 @@ namespace sv::engine {
 
 namespace {
 
-constexpr std::chrono::milliseconds kShutdownWait{1000};
+constexpr uint32_t kShutdownWaitMs = 1000;
 
 void* engineModule() {
     static void* module = [] {
@@ -39,9 +39,8 @@ void postQuit(uint32_t threadId) {
 void forget(PluginRecord& instance) {
     debugDelThread(instance->instanceId);
     delBroadcastFilter(instance->instanceId, BC_Priority);
-    // The handle is the sv::Thread its comInit made; deleting it does not wait.
-    delete static_cast<sv::Thread*>(instance->threadHandle);
-    instance->threadHandle = nullptr;
+    // The handle its comInit made; releasing it does not wait.
+    svReleasePluginThread(std::exchange(instance->threadHandle, nullptr));
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ SV_EXTERN_C SV_EXPORT uint32_t startPlugin(const char* name, uint32_t hostParam)
     init.version = SV_PLUGIN_INTERFACE_VERSION;
     SvExceptionRecord fault{};
     if (!sv::runGuarded([&] { instance->comInit(&init); }, fault)) {
-        sv::debugLinef("%s: %s in comInit", instance->name, describeException(fault).c_str());
+        sv::debugLinef("%s: %s in comInit", instance->name, sv::describeException(fault).c_str());
         return 0;
     }
     if (init.threadId == 0) return 0;
@@ -87,8 +86,8 @@ SV_EXTERN_C SV_EXPORT void freePlugins(void) {
     for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
         PluginRecord& instance = *it;
         postQuit(instance->instanceId);
-        if (auto* thread = static_cast<sv::Thread*>(instance->threadHandle))
-            if (!thread->join(kShutdownWait))
+        if (SvPluginThread* thread = instance->threadHandle)
+            if (!svJoinPluginThread(thread, kShutdownWaitMs))
                 sv::debugLinef("%s: instance %u did not end; abandoned", instance->name,
                                instance->instanceId);
         forget(instance);

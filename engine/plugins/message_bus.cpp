@@ -18,6 +18,8 @@
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/plugins/plugins.h"
+#include "platform/boundary_guard.h"
+#include "platform/immortal.h"
 
 namespace sv::engine {
 
@@ -33,14 +35,20 @@ struct BroadcastFilter {
 };
 
 std::mutex filterMutex;
-std::vector<BroadcastFilter> filters;
+
+// Guarded by filterMutex. Immortal: instance threads may broadcast after
+// main has returned.
+std::vector<BroadcastFilter>& filters() {
+    static sv::Immortal<std::vector<BroadcastFilter>> list;
+    return *list;
+}
 
 bool carriesBlock(uint32_t message) {
     return message >= SV_MSG_BLOCK_FIRST && message <= SV_MSG_BLOCK_LAST;
 }
 
-void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* data,
-              int32_t length, const char* tag) {
+void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* data, int32_t length,
+              const char* tag) {
     void* block = newMessageBlock(data, length, tag);
     bool posted = sv::postMessage(target, message, sender, reinterpret_cast<intptr_t>(block));
     countPostedMessage();
@@ -50,7 +58,7 @@ void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* d
 std::vector<uint32_t> filterTargets(uint32_t message) {
     std::vector<uint32_t> targets;
     std::lock_guard lock(filterMutex);
-    for (const BroadcastFilter& filter : filters)
+    for (const BroadcastFilter& filter : filters())
         if (filter.message == message) targets.push_back(filter.target);
     return targets;
 }
@@ -72,7 +80,7 @@ using namespace sv::engine;
 
 SV_EXTERN_C SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint32_t message,
                                          const void* data, int32_t length) {
-    try {
+    sv::boundaryGuard("pluginMsg", [&] {
         if (target != 0) {
             postCopy(sender, target, message, data, length, "msg");
             return;
@@ -81,9 +89,7 @@ SV_EXTERN_C SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint
             postCopy(sender, instance, message, data, length, "bcastMsg");
         for (uint32_t filterTarget : filterTargets(message))
             postCopy(sender, filterTarget, message, data, length, "bfilterMsg");
-    } catch (const std::exception& error) {
-        reportException("pluginMsg", error);
-    }
+    });
 }
 
 SV_EXTERN_C SV_EXPORT void pluginMsg(uint32_t target, uint32_t message, const void* data,
@@ -126,13 +132,15 @@ SV_EXTERN_C SV_EXPORT void finishMsg(const SvMessage* message) {
 }
 
 SV_EXTERN_C SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message) {
-    std::lock_guard lock(filterMutex);
-    filters.push_back({message, target});
+    sv::boundaryGuard("addBroadcastFilter", [&] {
+        std::lock_guard lock(filterMutex);
+        filters().push_back({message, target});
+    });
 }
 
 SV_EXTERN_C SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message) {
     std::lock_guard lock(filterMutex);
-    std::erase_if(filters, [&](const BroadcastFilter& filter) {
+    std::erase_if(filters(), [&](const BroadcastFilter& filter) {
         return filter.message == message && filter.target == target;
     });
 }

@@ -17,8 +17,8 @@
 #include "engine/plugins/plugins.h"
 #include "engine/runtime/config.h"
 #include "engine/runtime/diagnostics.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
-#include "platform/fault_guard.h"
 #include "platform/text.h"
 
 namespace sv::engine {
@@ -39,8 +39,10 @@ Lists& lists() {
 }
 
 pluginRec* byNumber(std::vector<PluginRecord>& list, int32_t index, const char* what) {
-    if (index >= 0 && static_cast<size_t>(index) < list.size()) return list[static_cast<size_t>(index)].get();
-    debugLinef("%s argument %d not in valid range 0..%d", what, index, static_cast<int>(list.size()) - 1);
+    if (index >= 0 && static_cast<size_t>(index) < list.size())
+        return list[static_cast<size_t>(index)].get();
+    debugLinef("%s argument %d not in valid range 0..%d", what, index,
+               static_cast<int>(list.size()) - 1);
     return nullptr;
 }
 
@@ -76,7 +78,9 @@ void splitExtensions(std::string_view list, std::vector<std::string>& out) {
 
 }  // namespace
 
-void RecordDeleter::operator()(pluginRec* record) const { _mfree(record); }
+void RecordDeleter::operator()(pluginRec* record) const {
+    _mfree(record);
+}
 
 PluginRecord newPluginRecord(const char* tag) {
     return PluginRecord(static_cast<pluginRec*>(mallocex(sizeof(pluginRec), tag)));
@@ -97,7 +101,8 @@ bool registerPlugin(pluginRec& record) {
     record.threadHandle = nullptr;
     if (record.inPluginInfo) {
         auto input = std::make_unique<inInfoRec>();
-        if (!guardedCall(record, "inPluginInfo", [&] { record.inPluginInfo(input.get()); })) return false;
+        if (!guardedCall(record, "inPluginInfo", [&] { record.inPluginInfo(input.get()); }))
+            return false;
         input->extensions[sizeof input->extensions - 1] = '\0';
         input->secondList[sizeof input->secondList - 1] = '\0';
         std::memcpy(record.extensions, input->extensions, sizeof record.extensions);
@@ -256,7 +261,8 @@ SV_EXTERN_C SV_EXPORT int32_t fsControl(fsControlRec* record) {
         SvExceptionRecord fault{};
         fsControlProc hook = entry.second;
         if (!sv::runGuarded([&] { result = hook(record); }, fault)) {
-            sv::debugLinef("%s: %s in fsControl", entry.first.c_str(), describeException(fault).c_str());
+            sv::debugLinef("%s: %s in fsControl", entry.first.c_str(),
+                           sv::describeException(fault).c_str());
             continue;
         }
         if (result != SV_NOT_MINE) return result;

@@ -18,17 +18,19 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <span>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/runtime/config.h"
 #include "platform/atomic_file.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
+#include "platform/file_stamp.h"
 #include "platform/host.h"
 #include "platform/path.h"
 #include "platform/profile.h"
@@ -41,32 +43,8 @@ namespace {
 
 constexpr const char* kRegistryRoot = "Software\\Dranto\\SvEngine";
 
-// Identity of a file on disk, to notice that config.dat changed under us.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-FileStamp stampOf(const std::string& file) {
-    FileStamp stamp;
-    struct stat info {};
-    if (stat(file.c_str(), &info) == 0) {
-        stamp.device = info.st_dev;
-        stamp.inode = info.st_ino;
-        stamp.size = info.st_size;
-        stamp.modified = info.st_mtim;
-    }
-    return stamp;
-}
-
 class ConfigStore {
-public:
+  public:
     explicit ConfigStore(const std::string& executablePath) {
         std::string program = executablePath.empty() ? sv::executablePath() : executablePath;
         dirs_ = computeDirectories(program);
@@ -100,7 +78,8 @@ public:
         std::lock_guard lock(mutex_);
         if (!fileMode_) {
             if (!registry_->writeString(registryKey(), key, text))
-                debugLinef("setConfig: cannot store %.*s", static_cast<int>(key.size()), key.data());
+                debugLinef("setConfig: cannot store %.*s", static_cast<int>(key.size()),
+                           key.data());
             return;
         }
         loadProfileLocked();
@@ -139,13 +118,15 @@ public:
         if (!fileMode_) {
             std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), size);
             if (!registry_->writeBinary(registryKey(), key, data))
-                debugLinef("setConfigRec: cannot store %.*s", static_cast<int>(key.size()), key.data());
+                debugLinef("setConfigRec: cannot store %.*s", static_cast<int>(key.size()),
+                           key.data());
             return;
         }
         auto file = recordFile(key);
         std::string error;
         if (!file) {
-            debugLinef("setConfigRec: %.*s is no record name", static_cast<int>(key.size()), key.data());
+            debugLinef("setConfigRec: %.*s is no record name", static_cast<int>(key.size()),
+                       key.data());
         } else {
             std::filesystem::create_directories(dirs_.perUser);
             chmod(file->c_str(), 0644);  // a read-only record file is rewritten all the same
@@ -159,9 +140,8 @@ public:
         return path::contained(dirs_.perUser, lowerCase(key) + ".dat");
     }
 
-private:
+  private:
     std::string registryKey() const { return std::string(kRegistryRoot) + "\\" + section_; }
-
 
     // (Re)loads config.dat unless the copy in memory is the file on disk.
     void loadProfileLocked() {
@@ -194,7 +174,8 @@ std::shared_ptr<ConfigStore> store() {
 bool isNumberBody(std::string_view digits, int base) {
     if (digits.empty()) return false;
     for (char c : digits)
-        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c))
+                         : std::isdigit(static_cast<unsigned char>(c))))
             return false;
     return true;
 }
@@ -207,11 +188,17 @@ void resetConfigStore(const std::string& executablePath) {
     currentStore = std::move(fresh);
 }
 
-const Directories& directories() { return store()->dirs(); }
+const Directories& directories() {
+    return store()->dirs();
+}
 
-std::string configFilePath() { return store()->configFile(); }
+std::string configFilePath() {
+    return store()->configFile();
+}
 
-std::optional<std::string> recordFilePath(std::string_view key) { return store()->recordFile(key); }
+std::optional<std::string> recordFilePath(std::string_view key) {
+    return store()->recordFile(key);
+}
 
 std::optional<std::string> readConfigText(std::string_view key, size_t maxBytes) {
     auto text = store()->readText(key);
@@ -246,28 +233,23 @@ using namespace sv::engine;
 
 namespace {
 
-std::string_view keyOf(const char* key) { return key ? std::string_view(key) : std::string_view(); }
+std::string_view keyOf(const char* key) {
+    return key ? std::string_view(key) : std::string_view();
+}
 
 }  // namespace
 
 SV_EXTERN_C SV_EXPORT int32_t setConfigMode(const char* section, int32_t fileMode) {
-    try {
+    return sv::boundaryGuard("setConfigMode", int32_t{0}, [&] {
         return store()->setMode(keyOf(section), fileMode != 0) ? 1 : 0;
-    } catch (const std::exception& error) {
-        reportException("setConfigMode", error);
-        return 0;
-    }
+    });
 }
 
 SV_EXTERN_C SV_EXPORT void configStringN(const char* key, char* buffer, int32_t size,
                                          const char* defaultText) {
     if (!buffer || size <= 0) return;
-    std::optional<std::string> text;
-    try {
-        text = readConfigText(keyOf(key), kConfigStringMax);
-    } catch (const std::exception& error) {
-        reportException("configString", error);
-    }
+    const std::optional<std::string> text = sv::boundaryGuard(
+        "configString", [&] { return readConfigText(keyOf(key), kConfigStringMax); });
     sv::copyToBuffer(buffer, static_cast<size_t>(size), text ? *text : keyOf(defaultText));
 }
 
@@ -276,14 +258,11 @@ SV_EXTERN_C SV_EXPORT void configString(const char* key, char* buffer, const cha
 }
 
 SV_EXTERN_C SV_EXPORT int32_t configInt(const char* key, int32_t defaultValue) {
-    try {
+    return sv::boundaryGuard("configInt", defaultValue, [&] {
         auto text = readConfigText(keyOf(key), kConfigStringMax);
         if (!text) return defaultValue;
         return parseConfigInteger(*text).value_or(defaultValue);
-    } catch (const std::exception& error) {
-        reportException("configInt", error);
-        return defaultValue;
-    }
+    });
 }
 
 SV_EXTERN_C SV_EXPORT int32_t configBool(const char* key, int32_t defaultValue) {
@@ -292,20 +271,13 @@ SV_EXTERN_C SV_EXPORT int32_t configBool(const char* key, int32_t defaultValue) 
 
 SV_EXTERN_C SV_EXPORT int32_t configRec(const char* key, void* buffer, int32_t size) {
     if (!buffer || size < 0) return 0;
-    try {
+    return sv::boundaryGuard("configRec", int32_t{0}, [&] {
         return store()->readRecord(keyOf(key), buffer, static_cast<size_t>(size)) ? kTrue : 0;
-    } catch (const std::exception& error) {
-        reportException("configRec", error);
-        return 0;
-    }
+    });
 }
 
 SV_EXTERN_C SV_EXPORT void setConfigString(const char* key, const char* text) {
-    try {
-        store()->writeText(keyOf(key), keyOf(text));
-    } catch (const std::exception& error) {
-        reportException("setConfigString", error);
-    }
+    sv::boundaryGuard("setConfigString", [&] { store()->writeText(keyOf(key), keyOf(text)); });
 }
 
 SV_EXTERN_C SV_EXPORT void setConfigInt(const char* key, int32_t value) {
@@ -318,9 +290,6 @@ SV_EXTERN_C SV_EXPORT void setConfigBool(const char* key, int32_t value) {
 
 SV_EXTERN_C SV_EXPORT void setConfigRec(const char* key, const void* buffer, int32_t size) {
     if ((!buffer && size > 0) || size < 0) return;
-    try {
-        store()->writeRecord(keyOf(key), buffer, static_cast<size_t>(size));
-    } catch (const std::exception& error) {
-        reportException("setConfigRec", error);
-    }
+    sv::boundaryGuard("setConfigRec",
+                      [&] { store()->writeRecord(keyOf(key), buffer, static_cast<size_t>(size)); });
 }

@@ -8,10 +8,6 @@
 
 namespace sv::engine {
 
-// The description of a fault without the thread name and address:
-// "Access violation [write of address 00000010]", "Integer divide by zero".
-std::string describeException(const SvExceptionRecord& record);
-
 // The registered name of a thread, or its identifier in decimal.
 std::string threadDisplayName(uint32_t threadId);
 

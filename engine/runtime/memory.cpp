@@ -20,9 +20,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +45,9 @@
 #include "engine/internal.h"
 #include "engine/runtime/heap_cells.h"
 #include "engine/runtime/pointer_set.h"
+#include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
-#include "platform/fault_guard.h"
+#include "platform/immortal.h"
 #include "platform/text.h"
 
 namespace sv {
@@ -129,36 +130,8 @@ void checkSize(int32_t size, const char* call, const void* source) {
     if (size < 0 || size > kMaxSize) allocError(call, source, int64_t{size} + kHeapLead, ENOMEM);
 }
 
-void reportFault(const char* operation, std::string_view className, std::string_view message) {
-    try {
-        debugLine(formatText("%s: %.*s [%.*s]", operation, static_cast<int>(className.size()),
-                             className.data(), static_cast<int>(message.size()), message.data()));
-    } catch (...) {
-        // Nothing more can be said when the debug output itself fails.
-    }
-}
-
 void reportInvalidPointer(const char* operation, const void* block) {
-    char message[48];
-    std::snprintf(message, sizeof message, "invalid pointer %p", block);
-    reportFault(operation, "EInvalidPointer", message);
-}
-
-// Runs the body of an exported function; an exception is reported under the
-// operation's name and the call returns null or 0.
-template <typename Body, typename Result = std::invoke_result_t<Body>>
-Result shielded(const char* operation, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        try {
-            reportFault(operation, exceptionClassName(error), error.what());
-        } catch (...) {
-        }
-    } catch (...) {
-        reportFault(operation, "unknown exception", "");
-    }
-    if constexpr (!std::is_void_v<Result>) return Result{};
+    debugLinef("%s: EInvalidPointer [invalid pointer %p]", operation, block);
 }
 
 // ---- Statistics ------------------------------------------------------------
@@ -185,7 +158,9 @@ static_assert(kMessagesPosted + 1 == SV_MEM_STAT_COUNT);
 // its receiver what it frees, and neither should stall the other.
 struct alignas(64) Counter {
     std::atomic<uint32_t> value{0};
-    uint32_t fetch_add(uint32_t delta, std::memory_order order) { return value.fetch_add(delta, order); }
+    uint32_t fetch_add(uint32_t delta, std::memory_order order) {
+        return value.fetch_add(delta, order);
+    }
     uint32_t load(std::memory_order order) const { return value.load(order); }
     bool compare_exchange_weak(uint32_t& expected, uint32_t desired, std::memory_order order) {
         return value.compare_exchange_weak(expected, desired, order);
@@ -197,7 +172,8 @@ constinit std::array<Counter, SV_MEM_STAT_COUNT> counters{};
 void add(Stat stat, int64_t amount) {
     // Modular: a negative amount subtracts. Nothing to add touches nothing,
     // so a thread that only frees never writes the allocation counters.
-    if (amount != 0) counters[stat].fetch_add(static_cast<uint32_t>(amount), std::memory_order_relaxed);
+    if (amount != 0)
+        counters[stat].fetch_add(static_cast<uint32_t>(amount), std::memory_order_relaxed);
 }
 
 // The in-use figures are derived (allocated - freed) rather than kept: the
@@ -222,7 +198,8 @@ void raisePeak(Stat peak, uint32_t now) {
 // the figure from above, and only when that bound passes the peak is the
 // counter read again.
 void raisePeakAfterGrowth(Stat allocated, Stat freed, Stat peak) {
-    [[gnu::tls_model("initial-exec")]] thread_local std::array<uint32_t, SV_MEM_STAT_COUNT> seenFreed{};
+    [[gnu::tls_model("initial-exec")]] thread_local std::array<uint32_t, SV_MEM_STAT_COUNT>
+        seenFreed{};
     const uint32_t nowAllocated = counters[allocated].load(std::memory_order_relaxed);
     if (nowAllocated - seenFreed[freed] <= counters[peak].load(std::memory_order_relaxed)) return;
     seenFreed[freed] = counters[freed].load(std::memory_order_relaxed);
@@ -351,16 +328,9 @@ struct HeapRegistry {
 };
 
 // Never destroyed: other libraries' static destructors may still free blocks.
-template <typename T>
-union Immortal {
-    Immortal() : value() {}
-    ~Immortal() {}
-    T value;
-};
-
 HeapRegistry& heapRegistry() {
     static Immortal<HeapRegistry> registry;
-    return registry.value;
+    return *registry;
 }
 
 std::byte* allocationOf(void* block) {
@@ -369,8 +339,12 @@ std::byte* allocationOf(void* block) {
 
 // Small heap blocks live in heap cells (recognised by address, no lock);
 // larger ones, and small ones when their cells run out, in the C heap.
-uintptr_t cellOf(const void* block) { return reinterpret_cast<uintptr_t>(block) - kHeapLead; }
-bool inHeapCells(const void* block) { return engine::HeapCells::instance().owns(cellOf(block)); }
+uintptr_t cellOf(const void* block) {
+    return reinterpret_cast<uintptr_t>(block) - kHeapLead;
+}
+bool inHeapCells(const void* block) {
+    return engine::HeapCells::instance().owns(cellOf(block));
+}
 
 void rememberHeapBlock(void* block) {
     HeapShard& heap = heapRegistry().shardOf(block);
@@ -439,7 +413,8 @@ void release(void* block, const char* operation) {
     if (inHeapCells(block)) {
         // The header is ours to read whatever the pointer: the range is ours.
         const int32_t size = headerOf(block).size;
-        if (!engine::HeapCells::instance().give(cellOf(block))) return reportInvalidPointer(operation, block);
+        if (!engine::HeapCells::instance().give(cellOf(block)))
+            return reportInvalidPointer(operation, block);
         countHeapResize(size, 0);
         return;
     }
@@ -577,7 +552,7 @@ void countPostedMessage() {
 
 void* newMessageBlock(const void* data, int32_t length, const char* tag) {
     if (length <= 0) return nullptr;
-    return shielded("malloc", [&] {
+    return boundaryGuard("malloc", [&] {
         checkSize(length, "HeapAlloc", nullptr);
         void* block = allocateHeapBlock(length, tagView(tag));
         if (data) std::memcpy(block, data, size_t(length));
@@ -592,7 +567,7 @@ void* newMessageBlock(const void* data, int32_t length, const char* tag) {
 // ---- Exported interface --------------------------------------------------------
 
 SV_EXPORT void* mallocex(int32_t size, const char* tag) {
-    return sv::shielded("malloc", [&] { return sv::allocateChecked(size, sv::tagView(tag)); });
+    return sv::boundaryGuard("malloc", [&] { return sv::allocateChecked(size, sv::tagView(tag)); });
 }
 
 SV_EXPORT void* _malloc(int32_t size) {
@@ -600,7 +575,7 @@ SV_EXPORT void* _malloc(int32_t size) {
 }
 
 SV_EXPORT void* mreallocex(void* block, int32_t size, const char* tag) {
-    return sv::shielded("mrealloc", [&] { return sv::resize(block, size, sv::tagView(tag)); });
+    return sv::boundaryGuard("mrealloc", [&] { return sv::resize(block, size, sv::tagView(tag)); });
 }
 
 SV_EXPORT void* _mrealloc(void* block, int32_t size) {
@@ -609,11 +584,11 @@ SV_EXPORT void* _mrealloc(void* block, int32_t size) {
 
 SV_EXPORT void _mfree(void* block) {
     if (!block) return;
-    sv::shielded("mfree", [&] { sv::release(block, "mfree"); });
+    sv::boundaryGuard("mfree", [&] { sv::release(block, "mfree"); });
 }
 
 SV_EXPORT int32_t _mgetsize(const void* block) {
-    return sv::shielded("mgetsize", [&] { return sv::sizeOf(block); });
+    return sv::boundaryGuard("mgetsize", [&] { return sv::sizeOf(block); });
 }
 
 SV_EXPORT int32_t _mdidalloc(void) {
@@ -622,7 +597,7 @@ SV_EXPORT int32_t _mdidalloc(void) {
 
 SV_EXPORT char* strallocex(const char* text, const char* tag) {
     if (!text) return nullptr;
-    return sv::shielded("malloc", [&] {
+    return sv::boundaryGuard("malloc", [&] {
         const size_t length = std::strlen(text) + 1;  // the terminator too
         if (length > size_t{sv::kMaxSize})
             sv::allocError("HeapAlloc", nullptr, int64_t(length) + sv::kHeapLead, ENOMEM);
@@ -636,8 +611,8 @@ SV_EXPORT char* _stralloc(const char* text) {
 }
 
 SV_EXPORT void* varallocex(const void* source, int32_t length, const char* tag) {
-    return sv::shielded("malloc",
-                        [&] { return sv::copyToNewBlock(source, length, sv::tagView(tag)); });
+    return sv::boundaryGuard("malloc",
+                             [&] { return sv::copyToNewBlock(source, length, sv::tagView(tag)); });
 }
 
 SV_EXPORT void* _varalloc(const void* source, int32_t length) {
@@ -662,5 +637,5 @@ SV_EXPORT const int32_t* debugGetMallocStat(void) {
 }
 
 SV_EXPORT void debugPrintMemMap(void) {
-    sv::shielded("debugPrintMemMap", [] { sv::debugLine("Memory map disabled"); });
+    sv::boundaryGuard("debugPrintMemMap", [] { sv::debugLine("Memory map disabled"); });
 }

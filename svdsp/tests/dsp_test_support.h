@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/shared_field.h"
 #include "svdsp/internal.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,10 +23,6 @@ using namespace std::chrono_literals;
 
 // A deadlock guard, not a measurement: far beyond anything the tests need.
 constexpr auto kPatience = 20s;
-
-inline int32_t loadShared(int32_t& field) {
-    return std::atomic_ref<int32_t>(field).load(std::memory_order_acquire);
-}
 
 // Integer samples of `format`, frame by frame; `frames` < 0 never ends.
 struct PcmSource {

@@ -29,6 +29,7 @@
 #include "id3/id3.h"
 #include "platform/debug_output.h"
 #include "platform/message_queue.h"
+#include "platform/shared_field.h"
 #include "platform/thread.h"
 #include "svdsp/svdsp.h"
 #include "tests/support/debug_capture.h"
@@ -190,9 +191,7 @@ class PlaybackControl : public ::testing::Test {
         return mine;
     }
 
-    int32_t field(int32_t playStatus::*member) {
-        return std::atomic_ref<int32_t>(block.*member).load();
-    }
+    int32_t field(int32_t playStatus::*member) { return sv::loadShared(block.*member); }
 
     std::string writeWav(const std::string& name, const Pcm& pcm) {
         const std::string path = dir.file(name);
@@ -538,7 +537,7 @@ TEST_F(PlaybackControl, PriorityBroadcastsAndDetachReachTheHostThread) {
     until(status(id, 1));
     const size_t freeWhilePlaying = freeStreams();
     pluginMsgX(id, IN_CMD_Detach);
-    ASSERT_TRUE(static_cast<sv::Thread*>(instanceInfoById(id)->threadHandle)->join());
+    ASSERT_TRUE(svJoinPluginThread(instanceInfoById(id)->threadHandle, UINT32_MAX));
     EXPECT_EQ(freeStreams(), freeWhilePlaying);
 }
 

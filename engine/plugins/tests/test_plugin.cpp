@@ -39,23 +39,25 @@ namespace {
 
 template <class Body>
 int32_t startThread(comInitRec* init, Body body) {
-    auto* thread = new sv::Thread(std::move(body));
-    init->threadId = thread->id();
-    init->threadHandle = thread;
+    init->threadHandle = sv::startPluginThread(std::move(body), &init->threadId);
     return 0;
 }
 
 }  // namespace
 
 #if TEST_PLUGIN_VARIANT == 1
-EXPORT int32_t comPluginInfo(comInfoRec* info) { return describe(info, "Test input", SV_PLUGIN_INPUT); }
+EXPORT int32_t comPluginInfo(comInfoRec* info) {
+    return describe(info, "Test input", SV_PLUGIN_INPUT);
+}
 EXPORT int32_t inPluginInfo(inInfoRec* info) {
     sv::copyToBuffer(info->extensions, sizeof info->extensions, ".tst,.TS2");
     sv::copyToBuffer(info->secondList, sizeof info->secondList, "second");
     std::memset(info->inputTail, 0xAB, sizeof info->inputTail);
     return 0;
 }
-EXPORT int32_t inCheckFile(struct checkFileRec*) { return SV_NOT_MINE; }
+EXPORT int32_t inCheckFile(struct checkFileRec*) {
+    return SV_NOT_MINE;
+}
 EXPORT int32_t fsControl(fsControlRec* record) {
     if (std::strncmp(record->name, "test:", 5) != 0) return SV_NOT_MINE;
     sv::copyToBuffer(record->description, sizeof record->description, "from the test plug-in");
@@ -66,7 +68,9 @@ EXPORT int32_t comInit(comInitRec* init) {
     return startThread(init, [host] { forwardingLoop(host); });
 }
 #elif TEST_PLUGIN_VARIANT == 2
-EXPORT int32_t comPluginInfo(comInfoRec* info) { return describe(info, "Test hidden", SV_PLUGIN_HIDDEN); }
+EXPORT int32_t comPluginInfo(comInfoRec* info) {
+    return describe(info, "Test hidden", SV_PLUGIN_HIDDEN);
+}
 EXPORT int32_t comInit(comInitRec* init) {
     return startThread(init, [] { sv::Event().wait(); });  // never ends
 }
@@ -76,11 +80,17 @@ EXPORT int32_t comPluginInfo(comInfoRec*) {
     *reinterpret_cast<volatile int*>(nowhere) = 1;
     return 0;
 }
-EXPORT int32_t comInit(comInitRec*) { return 0; }
+EXPORT int32_t comInit(comInitRec*) {
+    return 0;
+}
 #elif TEST_PLUGIN_VARIANT == 4
-EXPORT int32_t comPluginInfo(comInfoRec* info) { return describe(info, "Broken", 0); }
+EXPORT int32_t comPluginInfo(comInfoRec* info) {
+    return describe(info, "Broken", 0);
+}
 #elif TEST_PLUGIN_VARIANT == 5
-EXPORT int32_t comPluginInfo(comInfoRec* info) { return describe(info, "Test decoder", 0); }
+EXPORT int32_t comPluginInfo(comInfoRec* info) {
+    return describe(info, "Test decoder", 0);
+}
 EXPORT int32_t inPluginInfo(inInfoRec* info) {
     sv::copyToBuffer(info->extensions, sizeof info->extensions, ".tdc,.td2");
     return 0;

@@ -8,7 +8,6 @@
 #include "engine/internal.h"
 #include "platform/fault_guard.h"
 #include "platform/thread.h"
-#include "tests/support/debug_capture.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ TEST(ExceptionString, AFaultOnANamedThreadNamesThreadFaultAndPlace) {
     });
     ASSERT_TRUE(decoder.join(5s));
     EXPECT_TRUE(std::regex_match(
-        text, std::regex("Decoder: Access violation \\[write of address 00000010\\] at [0-9a-f]{8,16}")))
+        text,
+        std::regex("Decoder: Access violation \\[write of address 00000010\\] at [0-9a-f]{8,16}")))
         << text;
 }
 
@@ -92,12 +92,6 @@ TEST(ExceptionString, ProgramExceptionsAndLongTextsFitTheBuffer) {
     exceptionString(&record, big.data());
     EXPECT_EQ(std::string(big.data()).size(), 255u);
     EXPECT_EQ(big[256], '#');  // nothing written past the 256 bytes
-}
-
-TEST(ExceptionReport, WritesNameClassAndMessage) {
-    sv::test::DebugCapture capture;
-    sv::engine::reportException("Decoder", std::invalid_argument("bad frame"));
-    EXPECT_TRUE(capture.contains("Decoder: std::invalid_argument [bad frame]"));
 }
 
 }  // namespace
