@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/immortal.h"
 
 namespace sv {
 
@@ -31,7 +32,7 @@ struct DebugOutput {
 };
 
 DebugOutput& output() {
-    static DebugOutput* instance = new DebugOutput;  // never destroyed: threads may log at exit
+    static Immortal<DebugOutput> instance;  // never destroyed: threads may log at exit
     return *instance;
 }
 

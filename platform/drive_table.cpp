@@ -5,30 +5,37 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/immortal.h"
+
 namespace sv {
 
 namespace {
 
 std::mutex tableMutex;
-std::vector<CdDrive> table;
+// Guarded by tableMutex.
+std::vector<CdDrive>& table() {
+    static Immortal<std::vector<CdDrive>> drives;
+    return *drives;
+}
 
 }  // namespace
 
 void setCdDrives(std::vector<CdDrive> drives) {
-    for (CdDrive& drive : drives) drive.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive.letter)));
+    for (CdDrive& drive : drives)
+        drive.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive.letter)));
     std::lock_guard lock(tableMutex);
-    table = std::move(drives);
+    table() = std::move(drives);
 }
 
 std::vector<CdDrive> cdDrives() {
     std::lock_guard lock(tableMutex);
-    return table;
+    return table();
 }
 
 std::optional<CdDrive> cdDrive(char letter) {
     char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     std::lock_guard lock(tableMutex);
-    for (const CdDrive& drive : table)
+    for (const CdDrive& drive : table())
         if (drive.letter == upper) return drive;
     return std::nullopt;
 }

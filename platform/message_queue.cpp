@@ -10,6 +10,7 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "platform/immortal.h"
 #include "platform/internal.h"
 #include "platform/prefetch.h"
 
@@ -27,7 +28,7 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry* instance = new Registry;  // never destroyed: threads end after main
+    static Immortal<Registry> instance;  // never destroyed: threads end after main
     return *instance;
 }
 
@@ -280,7 +281,9 @@ void removeMessages(const QueuePtr& queue, bool (*match)(const Message&, const M
 
 using namespace detail;
 
-TargetId currentThreadId() { return currentQueue()->id; }
+TargetId currentThreadId() {
+    return currentQueue()->id;
+}
 
 bool postMessage(TargetId target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     // Identifiers are never reused, so the queue last posted to stays the
@@ -343,7 +346,9 @@ bool takeTargetMessage(TargetId target, Message& out, std::chrono::milliseconds 
     return queue && takeWithTimeout(*queue, out, timeout);
 }
 
-bool targetExists(TargetId target) { return findQueue(target) != nullptr; }
+bool targetExists(TargetId target) {
+    return findQueue(target) != nullptr;
+}
 
 bool isWindowTarget(TargetId target) {
     QueuePtr queue = findQueue(target);
@@ -368,6 +373,8 @@ size_t discardMessages() {
     return left.size();
 }
 
-void setDiscardHandler(DiscardHandler handler) { registry().discard.store(handler); }
+void setDiscardHandler(DiscardHandler handler) {
+    registry().discard.store(handler);
+}
 
 }  // namespace sv

@@ -13,6 +13,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
+#include "platform/immortal.h"
 #include "platform/text.h"
 
 namespace sv {
@@ -91,11 +92,11 @@ bool containsNoCase(const Names& names, std::string_view name) {
 // One lock per file for the load-change-save functions of this process.
 std::mutex& fileLock(const std::string& path) {
     static std::mutex tableLock;
-    static std::map<std::string, std::unique_ptr<std::mutex>> locks;
+    static Immortal<std::map<std::string, std::unique_ptr<std::mutex>>> locks;  // by tableLock
     std::error_code ignored;
     std::string key = std::filesystem::absolute(path, ignored).lexically_normal().string();
     std::lock_guard lock(tableLock);
-    auto& slot = locks[key.empty() ? path : key];
+    auto& slot = (*locks)[key.empty() ? path : key];
     if (!slot) slot = std::make_unique<std::mutex>();
     return *slot;
 }

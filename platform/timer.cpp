@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/immortal.h"
 #include "platform/internal.h"
 
 namespace sv {
@@ -33,9 +34,9 @@ bool sameTimerTick(const Message& a, const Message& b) {
 }
 
 class TimerService {
-public:
+  public:
     static TimerService& instance() {
-        static TimerService* service = new TimerService;  // never destroyed
+        static Immortal<TimerService> service;  // never destroyed
         return *service;
     }
 
@@ -93,12 +94,11 @@ public:
     bool stopEventTimer(EventTimerId id) {
         std::lock_guard firing(firing_);
         std::lock_guard lock(mutex_);
-        return std::erase_if(timers_, [&](const Timer& t) {
-                   return t.event && t.eventTimerId == id;
-               }) > 0;
+        return std::erase_if(timers_,
+                             [&](const Timer& t) { return t.event && t.eventTimerId == id; }) > 0;
     }
 
-private:
+  private:
     void startLocked() {
         if (!started_) {
             started_ = true;
@@ -110,8 +110,9 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         while (true) {
-            auto next = std::min_element(timers_.begin(), timers_.end(),
-                                         [](const Timer& a, const Timer& b) { return a.due < b.due; });
+            auto next =
+                std::min_element(timers_.begin(), timers_.end(),
+                                 [](const Timer& a, const Timer& b) { return a.due < b.due; });
             if (next == timers_.end()) {
                 wakeup_.wait(lock);
                 continue;
@@ -152,7 +153,8 @@ private:
             auto queue = detail::findQueue(timer.target);
             if (!queue) {
                 std::lock_guard lock(mutex_);
-                std::erase_if(timers_, [&](const Timer& t) { return !t.event && t.target == timer.target; });
+                std::erase_if(timers_,
+                              [&](const Timer& t) { return !t.event && t.target == timer.target; });
                 continue;
             }
             if (!stillRunning(timer)) continue;
@@ -167,8 +169,9 @@ private:
     bool stillRunning(const Timer& fired) {
         std::lock_guard lock(mutex_);
         return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-            return fired.event ? (t.event && t.eventTimerId == fired.eventTimerId)
-                               : (!t.event && t.target == fired.target && t.timerId == fired.timerId);
+            return fired.event
+                       ? (t.event && t.eventTimerId == fired.eventTimerId)
+                       : (!t.event && t.target == fired.target && t.timerId == fired.timerId);
         });
     }
 
@@ -195,6 +198,8 @@ EventTimerId startEventTimer(const Event& event, uint32_t intervalMs) {
     return TimerService::instance().startEventTimer(event, intervalMs);
 }
 
-bool stopEventTimer(EventTimerId id) { return TimerService::instance().stopEventTimer(id); }
+bool stopEventTimer(EventTimerId id) {
+    return TimerService::instance().stopEventTimer(id);
+}
 
 }  // namespace sv

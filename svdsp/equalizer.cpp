@@ -13,6 +13,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/immortal.h"
 #include "svdsp/internal.h"
 
 namespace sv::dsp {
@@ -207,8 +208,8 @@ uint64_t EqSettings::generation() const {
 }
 
 EqSettings& equalizerSettings() {
-    static EqSettings settings;
-    return settings;
+    static Immortal<EqSettings> settings;  // the output thread reads it
+    return *settings;
 }
 
 }  // namespace sv::dsp

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "platform/immortal.h"
 #include "svdsp/internal.h"
 
 namespace sv::dsp {
@@ -47,8 +48,8 @@ class Plans {
 };
 
 Plans& plans() {
-    static Plans instance;
-    return instance;
+    static Immortal<Plans> instance;  // any thread may ask for a spectrum
+    return *instance;
 }
 
 int32_t energy(double magnitude, double reference) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/immortal.h"
 #include "svdsp/internal.h"
 
 namespace sv::dsp {
@@ -18,8 +19,8 @@ struct VisHook {
 };
 
 VisHook& visHook() {
-    static VisHook hook;
-    return hook;
+    static Immortal<VisHook> hook;  // the output thread calls through it
+    return *hook;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/playback/decoder_matching.h"
 #include "engine/playback/playback.h"
 #include "platform/boundary_guard.h"
+#include "platform/immortal.h"
 #include "platform/text.h"
 
 namespace sv::engine {
@@ -54,8 +55,8 @@ ContextBlock newContextBlock() {
 class ContextTable {
   public:
     static ContextTable& instance() {
-        static ContextTable table;
-        return table;
+        static Immortal<ContextTable> table;  // decoder threads may close contexts at exit
+        return *table;
     }
 
     std::mutex mutex;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/playback/playback.h"
+#include "platform/immortal.h"
 #include "platform/shared_field.h"
 
 namespace sv::engine {
@@ -17,8 +18,8 @@ namespace {
 class Claims {
   public:
     static Claims& instance() {
-        static Claims claims;
-        return claims;
+        static Immortal<Claims> claims;  // decoder threads may write at exit
+        return *claims;
     }
 
     void claim(playStatus* block, uint32_t instance, bool takeOver) {

@@ -35,6 +35,7 @@
 #include "engine/runtime/container_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
+#include "platform/immortal.h"
 #include "platform/path.h"
 #include "platform/unique_fd.h"
 #include "platform/volume.h"
@@ -58,7 +59,11 @@ std::optional<Medium> opticalMediumOf(std::string_view name) {
 }
 
 std::mutex probeMutex;
-MediumProbe probe;  // empty: the optical media of the mount table
+// Guarded by probeMutex; empty: the optical media of the mount table.
+MediumProbe& probe() {
+    static Immortal<MediumProbe> current;
+    return *current;
+}
 
 // The request name below the mount point; nothing when it is not on the medium.
 std::optional<std::string> entryNameOf(std::string_view name, const Medium& medium) {
@@ -177,7 +182,7 @@ void appendUint32(std::string& out, uint32_t value) {
 
 void setMediumProbeForTest(MediumProbe replacement) {
     const std::lock_guard lock(probeMutex);
-    probe = std::move(replacement);
+    probe() = std::move(replacement);
 }
 
 std::optional<Medium> mediumOf(std::string_view name) {
@@ -185,7 +190,7 @@ std::optional<Medium> mediumOf(std::string_view name) {
     MediumProbe current;
     {
         const std::lock_guard lock(probeMutex);
-        current = probe;
+        current = probe();
     }
     auto medium = current ? current(name) : opticalMediumOf(name);
     if (!medium || medium->serial == 0 || !entryNameOf(name, *medium)) return std::nullopt;

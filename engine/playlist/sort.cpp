@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
 #include "platform/export.h"
+#include "platform/immortal.h"
 
 namespace sv::engine {
 
@@ -36,8 +37,8 @@ struct Random {
 };
 
 Random& sharedRandom() {
-    static Random shared;
-    return shared;
+    static Immortal<Random> shared;  // any thread may shuffle
+    return *shared;
 }
 
 class QuickSort {

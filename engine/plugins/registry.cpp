@@ -19,6 +19,7 @@
 #include "engine/runtime/diagnostics.h"
 #include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
+#include "platform/immortal.h"
 #include "platform/text.h"
 
 namespace sv::engine {
@@ -34,7 +35,7 @@ struct Lists {
 };
 
 Lists& lists() {
-    static Lists* instance = new Lists;  // instance threads may outlive main
+    static Immortal<Lists> instance;  // instance threads may outlive main
     return *instance;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/debug_output.h"
 #include "platform/file_stamp.h"
 #include "platform/host.h"
+#include "platform/immortal.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -163,12 +164,16 @@ class ConfigStore {
 };
 
 std::mutex storeMutex;
-std::shared_ptr<ConfigStore> currentStore;
+// Guarded by storeMutex. Immortal: any thread may read a setting at exit.
+std::shared_ptr<ConfigStore>& currentStore() {
+    static Immortal<std::shared_ptr<ConfigStore>> current;
+    return *current;
+}
 
 std::shared_ptr<ConfigStore> store() {
     std::lock_guard lock(storeMutex);
-    if (!currentStore) currentStore = std::make_shared<ConfigStore>(std::string());
-    return currentStore;
+    if (!currentStore()) currentStore() = std::make_shared<ConfigStore>(std::string());
+    return currentStore();
 }
 
 bool isNumberBody(std::string_view digits, int base) {
@@ -185,7 +190,7 @@ bool isNumberBody(std::string_view digits, int base) {
 void resetConfigStore(const std::string& executablePath) {
     auto fresh = std::make_shared<ConfigStore>(executablePath);
     std::lock_guard lock(storeMutex);
-    currentStore = std::move(fresh);
+    currentStore() = std::move(fresh);
 }
 
 const Directories& directories() {

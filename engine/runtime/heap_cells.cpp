@@ -9,12 +9,13 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/immortal.h"
 #include "platform/prefetch.h"
 
 namespace sv::engine {
 
 HeapCells& HeapCells::instance() {
-    static HeapCells* cells = new HeapCells;  // blocks may be freed during exit
+    static Immortal<HeapCells> cells;  // blocks may be freed during exit
     return *cells;
 }
 
@@ -65,8 +66,8 @@ void* HeapCells::take(size_t bytes, size_t zeroBytes) {
                                             std::memory_order_acquire, std::memory_order_relaxed))
                 continue;
             if (word != start) sizeClass.hint.store(word, std::memory_order_relaxed);
-            auto* cell = reinterpret_cast<std::byte*>(sizeClass.base +
-                                                      (word * 64 + static_cast<size_t>(bit)) * sizeClass.cellBytes);
+            auto* cell = reinterpret_cast<std::byte*>(
+                sizeClass.base + (word * 64 + static_cast<size_t>(bit)) * sizeClass.cellBytes);
             // The next cells are likely the next ones asked for: fetched for
             // writing now, they need not be waited for then (a message's
             // cell was last read by its receiver, on another core).
@@ -97,8 +98,8 @@ bool HeapCells::give(uintptr_t cell) {
     if (index < 0) return false;
     const uint64_t mask = uint64_t{1} << (index % 64);
     // Only the first of two racing frees finds the bit set.
-    const uint64_t before =
-        bitsOf(*sizeClass, static_cast<size_t>(index / 64)).fetch_and(~mask, std::memory_order_release);
+    const uint64_t before = bitsOf(*sizeClass, static_cast<size_t>(index / 64))
+                                .fetch_and(~mask, std::memory_order_release);
     if ((before & mask) == 0) return false;
     // A word whose last cell is given back is where the search starts when
     // it lies lower: the cells in use stay few and cached rather than the
@@ -122,12 +123,14 @@ bool HeapCells::isUsed(uintptr_t cell) const {
     if (!sizeClass) return false;
     const int64_t index = cellIndex(*sizeClass, cell);
     if (index < 0) return false;
-    const uint64_t bits = bitsOf(*sizeClass, static_cast<size_t>(index / 64)).load(std::memory_order_acquire);
+    const uint64_t bits =
+        bitsOf(*sizeClass, static_cast<size_t>(index / 64)).load(std::memory_order_acquire);
     return (bits >> (index % 64)) & 1;
 }
 
 bool HeapCells::owns(uintptr_t address) const {
-    return rangeStart_ && address >= rangeStart_ && address < rangeStart_ + kRangeBytes * kClassCount;
+    return rangeStart_ && address >= rangeStart_ &&
+           address < rangeStart_ + kRangeBytes * kClassCount;
 }
 
 size_t HeapCells::cellBytes(uintptr_t cell) const {

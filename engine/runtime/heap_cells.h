@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/immortal.h"
+
 namespace sv::engine {
 
 class HeapCells {
-public:
+  public:
     static HeapCells& instance();
 
     // A cell of at least `bytes` whose first `zeroBytes` are zero; null when no
@@ -28,7 +30,7 @@ public:
 
     static constexpr size_t kLargestCell = 8192;
 
-private:
+  private:
     // 64 cells' bits, alone on a cache line: a thread allocating from one
     // word and another freeing cells of a word nearby never share a line.
     struct alignas(64) BitmapWord {
@@ -47,6 +49,7 @@ private:
     };
 
     HeapCells();
+    friend class sv::Immortal<HeapCells>;
     static std::atomic_ref<uint64_t> bitsOf(const SizeClass& sizeClass, size_t word) {
         return std::atomic_ref<uint64_t>(sizeClass.used[word].bits);
     }

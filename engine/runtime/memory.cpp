@@ -2,17 +2,25 @@
 // block that crosses between engine, plug-ins and host comes from here, and the
 // fourteen counters the resource window shows are kept here.
 //
-// Blocks of 1..104 bytes take the lowest free slot of a 128-slot pool; larger
-// blocks, and small ones while the pool is full, come from the C heap. Every
-// block is zero-filled, 16-byte aligned and preceded by a 24-byte header
+// Where a block comes from, first choice first:
+// - the pool: blocks of 1..104 bytes take the lowest free slot of 128, taken
+//   and given back with atomic operations on a bitmap of slots;
+// - heap cells (heap_cells.cpp): other small heap blocks, and message blocks,
+//   in fixed-size cells of reserved address ranges, also lock-free;
+// - the C heap: larger blocks, and small ones when their cells run out; the
+//   live ones are kept in a set split into 16 shards by address, each shard
+//   under its own mutex.
+// Every block is zero-filled, 16-byte aligned and preceded by a 24-byte header
 // (tag, slot or -1, the caller's size).
 //
 // Rules kept here:
-// - A pointer handed in is never trusted. Pool blocks are recognised by address
-//   and the slot table, heap blocks by the set of live heap blocks; anything
-//   else is reported on the debug output and ignored, and nothing is read or
-//   written through it. Validating and releasing happen under one lock, so a
-//   double free can never release a block that someone else now owns.
+// - A pointer handed in is never trusted. Pool blocks and heap cells are
+//   recognised by address and their bitmap, C-heap blocks by the live set;
+//   anything else is reported on the debug output and ignored, and nothing is
+//   read or written through it. Releasing is one atomic step (clearing the
+//   slot's or cell's bit, or erasing from the live set under the shard's
+//   mutex), and only the caller that wins it frees the block, so a double
+//   free can never release a block that someone else now owns.
 // - No caller sees null for a size > 0: exhaustion, and a size that cannot be
 //   served (negative, or overflowing with the header), end the process.
 // - Counters are unsigned and wrap; they are read back as the int32 record
@@ -327,7 +335,7 @@ struct HeapRegistry {
     }
 };
 
-// Never destroyed: other libraries' static destructors may still free blocks.
+// Immortal: other libraries' static destructors may still free blocks.
 HeapRegistry& heapRegistry() {
     static Immortal<HeapRegistry> registry;
     return *registry;

@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/runtime/diagnostics.h"
 #include "platform/debug_output.h"
+#include "platform/immortal.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 
@@ -54,7 +55,7 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry* instance = new Registry;  // threads may unregister at exit
+    static Immortal<Registry> instance;  // threads may unregister at exit
     return *instance;
 }
 
@@ -134,7 +135,8 @@ std::string buildLine(Entry& entry) {
         wall += entry.ring[i].wall - entry.ring[i + 1].wall;
     }
     std::string id = entry.total ? std::string("\x01") : std::to_string(entry.threadId);
-    std::string letter = entry.total ? std::string() : priorityLetter(threadPriority(entry.threadId));
+    std::string letter =
+        entry.total ? std::string() : priorityLetter(threadPriority(entry.threadId));
     return threadTableLine(id, entry.name, letter, kernel, user, wall);
 }
 
@@ -142,14 +144,22 @@ std::string buildLine(Entry& entry) {
 
 std::string priorityLetter(int priority) {
     switch (priority) {
-        case kPriorityIdle: return "I";
-        case kPriorityLowest: return "L";
-        case kPriorityBelowNormal: return "B";
-        case kPriorityNormal: return "N";
-        case kPriorityAboveNormal: return "A";
-        case kPriorityHighest: return "H";
-        case kPriorityTimeCritical: return "T";
-        default: return "";
+        case kPriorityIdle:
+            return "I";
+        case kPriorityLowest:
+            return "L";
+        case kPriorityBelowNormal:
+            return "B";
+        case kPriorityNormal:
+            return "N";
+        case kPriorityAboveNormal:
+            return "A";
+        case kPriorityHighest:
+            return "H";
+        case kPriorityTimeCritical:
+            return "T";
+        default:
+            return "";
     }
 }
 
@@ -206,7 +216,9 @@ SV_EXTERN_C SV_EXPORT void debugGetThreadName(uint32_t threadId, char* buffer, i
 
 SV_EXTERN_C SV_EXPORT void debugGetThreadList(char* buffer, int32_t size) {
     if (!buffer || size <= 0) return;
-    std::string table = "\x01" "ID\tName\tPr\tKrn\tUsr\n";
+    std::string table =
+        "\x01"
+        "ID\tName\tPr\tKrn\tUsr\n";
     std::string lines;
     {
         Registry& reg = registry();
