@@ -78,15 +78,19 @@ struct DesktopIcons::Theme {
 
         bool matches(int pixels) const {
             switch (kind) {
-                case Kind::Fixed: return pixels == size;
-                case Kind::Scalable: return minSize <= pixels && pixels <= maxSize;
-                case Kind::Threshold: return size - threshold <= pixels && pixels <= size + threshold;
+                case Kind::Fixed:
+                    return pixels == size;
+                case Kind::Scalable:
+                    return minSize <= pixels && pixels <= maxSize;
+                case Kind::Threshold:
+                    return size - threshold <= pixels && pixels <= size + threshold;
             }
             return false;
         }
         int distance(int pixels) const {
             switch (kind) {
-                case Kind::Fixed: return std::abs(size - pixels);
+                case Kind::Fixed:
+                    return std::abs(size - pixels);
                 case Kind::Scalable:
                 case Kind::Threshold: {
                     const int low = kind == Kind::Scalable ? minSize : size - threshold;
@@ -131,8 +135,8 @@ DesktopIcons::DesktopIcons(std::vector<std::string> dataFolders, std::string the
             if (line.empty() || line[0] == '#') continue;
             const std::vector<std::string> fields = split(line, ':');
             if (fields.size() < 3) continue;
-            const bool caseSensitive = fields.size() > 3 && split(fields[3], ',') ==
-                                                                std::vector<std::string>{"cs"};
+            const bool caseSensitive =
+                fields.size() > 3 && split(fields[3], ',') == std::vector<std::string>{"cs"};
             globs_.push_back({std::atoi(fields[0].c_str()), fields[1], fields[2], caseSensitive});
         }
         readPairs(folder + "/mime/icons", icons_);
@@ -151,7 +155,8 @@ DesktopIcons& DesktopIcons::forThisUser() {
             folders.push_back(folder);
         const std::string settings =
             environmentOr("XDG_CONFIG_HOME", home + "/.config") + "/gtk-3.0/settings.ini";
-        const std::string theme = readProfileString(settings, "Settings", "gtk-icon-theme-name", "default");
+        const std::string theme =
+            readProfileString(settings, "Settings", "gtk-icon-theme-name", "default");
         return new DesktopIcons(std::move(folders), theme);  // lives as long as the process
     }();
     return *icons;
@@ -190,11 +195,11 @@ std::vector<std::string> DesktopIcons::iconNamesFor(const std::string& type) con
 std::string DesktopIcons::iconFileFor(const std::string& fileName, int pixels) const {
     const std::string type = typeOf(fileName);
     {
-        std::lock_guard lock(cacheMutex_);
+        MutexLock lock(cacheMutex_);
         if (auto found = found_.find({type, pixels}); found != found_.end()) return found->second;
     }
     const std::string file = findIcon(type, pixels);
-    std::lock_guard lock(cacheMutex_);
+    MutexLock lock(cacheMutex_);
     found_.emplace(std::make_pair(type, pixels), file);
     return file;
 }
@@ -229,7 +234,7 @@ std::vector<const DesktopIcons::Theme*> DesktopIcons::themeChain() const {
 }
 
 const DesktopIcons::Theme* DesktopIcons::theme(const std::string& name) const {
-    std::lock_guard lock(cacheMutex_);
+    MutexLock lock(cacheMutex_);
     if (auto found = themes_.find(name); found != themes_.end()) return found->second.get();
     auto theme = std::make_unique<Theme>();
     std::optional<ProfileFile> index;
@@ -237,22 +242,23 @@ const DesktopIcons::Theme* DesktopIcons::theme(const std::string& name) const {
         const std::string root = folder + "/icons/" + name;
         if (!isFolder(root)) continue;
         theme->roots.push_back(root);
-        if (!index && isFile(root + "/index.theme")) index = ProfileFile::load(root + "/index.theme");
+        if (!index && isFile(root + "/index.theme"))
+            index = ProfileFile::load(root + "/index.theme");
     }
     if (index) {
         theme->parents = split(index->valueOr("Icon Theme", "Inherits", ""), ',');
-        for (const std::string& path : split(index->valueOr("Icon Theme", "Directories", ""), ',')) {
+        for (const std::string& path :
+             split(index->valueOr("Icon Theme", "Directories", ""), ',')) {
             const std::string kind = index->valueOr(path, "Type", "Threshold");
             const int size = static_cast<int>(index->integer(path, "Size", 0));
             if (size <= 0 || index->integer(path, "Scale", 1) != 1) continue;
-            theme->folders.push_back(
-                {path,
-                 kind == "Fixed"      ? Theme::Kind::Fixed
-                 : kind == "Scalable" ? Theme::Kind::Scalable
-                                      : Theme::Kind::Threshold,
-                 size, static_cast<int>(index->integer(path, "MinSize", size)),
-                 static_cast<int>(index->integer(path, "MaxSize", size)),
-                 static_cast<int>(index->integer(path, "Threshold", 2))});
+            theme->folders.push_back({path,
+                                      kind == "Fixed"      ? Theme::Kind::Fixed
+                                      : kind == "Scalable" ? Theme::Kind::Scalable
+                                                           : Theme::Kind::Threshold,
+                                      size, static_cast<int>(index->integer(path, "MinSize", size)),
+                                      static_cast<int>(index->integer(path, "MaxSize", size)),
+                                      static_cast<int>(index->integer(path, "Threshold", 2))});
         }
     }
     const Theme* result = theme->roots.empty() ? nullptr : theme.get();
