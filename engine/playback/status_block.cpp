@@ -4,10 +4,10 @@
 // claim and stores under one lock, so no write of a superseded instance can
 // land after the new owner's.
 #include <atomic>
-#include <mutex>
 #include <unordered_map>
 
 #include "engine/playback/playback.h"
+#include "platform/mutex.h"
 
 namespace sv::engine {
 
@@ -21,27 +21,27 @@ class Claims {
     }
 
     void claim(playStatus* block, uint32_t instance, bool takeOver) {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         auto [entry, added] = owners_.try_emplace(block, instance);
         if (!added && takeOver) entry->second = instance;
     }
 
     void release(playStatus* block, uint32_t instance) {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         const auto entry = owners_.find(block);
         if (entry != owners_.end() && entry->second == instance) owners_.erase(entry);
     }
 
     void write(playStatus* block, uint32_t instance, int32_t playStatus::*field, int32_t value) {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         const auto entry = owners_.find(block);
         if (entry == owners_.end() || entry->second != instance) return;
         std::atomic_ref<int32_t>(block->*field).store(value, std::memory_order_release);
     }
 
   private:
-    std::mutex mutex_;
-    std::unordered_map<playStatus*, uint32_t> owners_;
+    Mutex mutex_;
+    std::unordered_map<playStatus*, uint32_t> owners_ GUARDED_BY(mutex_);
 };
 
 }  // namespace

@@ -12,12 +12,12 @@
 //   kept for plug-ins written against it.
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/plugins/plugins.h"
+#include "platform/mutex.h"
 
 namespace sv::engine {
 
@@ -32,15 +32,15 @@ struct BroadcastFilter {
     uint32_t target;
 };
 
-std::mutex filterMutex;
-std::vector<BroadcastFilter> filters;
+Mutex filterMutex;
+std::vector<BroadcastFilter> filters GUARDED_BY(filterMutex);
 
 bool carriesBlock(uint32_t message) {
     return message >= SV_MSG_BLOCK_FIRST && message <= SV_MSG_BLOCK_LAST;
 }
 
-void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* data,
-              int32_t length, const char* tag) {
+void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* data, int32_t length,
+              const char* tag) {
     void* block = newMessageBlock(data, length, tag);
     bool posted = sv::postMessage(target, message, sender, reinterpret_cast<intptr_t>(block));
     countPostedMessage();
@@ -49,7 +49,7 @@ void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* d
 
 std::vector<uint32_t> filterTargets(uint32_t message) {
     std::vector<uint32_t> targets;
-    std::lock_guard lock(filterMutex);
+    MutexLock lock(filterMutex);
     for (const BroadcastFilter& filter : filters)
         if (filter.message == message) targets.push_back(filter.target);
     return targets;
@@ -126,12 +126,12 @@ SV_EXTERN_C SV_EXPORT void finishMsg(const SvMessage* message) {
 }
 
 SV_EXTERN_C SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message) {
-    std::lock_guard lock(filterMutex);
+    sv::MutexLock lock(filterMutex);
     filters.push_back({message, target});
 }
 
 SV_EXTERN_C SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message) {
-    std::lock_guard lock(filterMutex);
+    sv::MutexLock lock(filterMutex);
     std::erase_if(filters, [&](const BroadcastFilter& filter) {
         return filter.message == message && filter.target == target;
     });

@@ -18,11 +18,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <span>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <mutex>
+#include <span>
 
 #include "engine/engine.h"
 #include "engine/internal.h"
@@ -30,6 +29,7 @@
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
 #include "platform/host.h"
+#include "platform/mutex.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -66,7 +66,7 @@ FileStamp stampOf(const std::string& file) {
 }
 
 class ConfigStore {
-public:
+  public:
     explicit ConfigStore(const std::string& executablePath) {
         std::string program = executablePath.empty() ? sv::executablePath() : executablePath;
         dirs_ = computeDirectories(program);
@@ -77,15 +77,15 @@ public:
     const Directories& dirs() const { return dirs_; }
     std::string configFile() const { return path::join(dirs_.perUser, "config.dat"); }
 
-    bool setMode(std::string_view section, bool fileMode) {
-        std::lock_guard lock(mutex_);
+    bool setMode(std::string_view section, bool fileMode) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         section_ = std::string(section);
         fileMode_ = fileMode;
         return fileMode_;
     }
 
-    std::optional<std::string> readText(std::string_view key) {
-        std::lock_guard lock(mutex_);
+    std::optional<std::string> readText(std::string_view key) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         if (fileMode_) {
             loadProfileLocked();
             return profile_ ? profile_->value(section_, key) : std::nullopt;
@@ -96,11 +96,12 @@ public:
         return std::nullopt;
     }
 
-    void writeText(std::string_view key, std::string_view text) {
-        std::lock_guard lock(mutex_);
+    void writeText(std::string_view key, std::string_view text) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         if (!fileMode_) {
             if (!registry_->writeString(registryKey(), key, text))
-                debugLinef("setConfig: cannot store %.*s", static_cast<int>(key.size()), key.data());
+                debugLinef("setConfig: cannot store %.*s", static_cast<int>(key.size()),
+                           key.data());
             return;
         }
         loadProfileLocked();
@@ -116,8 +117,8 @@ public:
         profileStamp_ = stampOf(configFile());
     }
 
-    bool readRecord(std::string_view key, void* buffer, size_t size) {
-        std::lock_guard lock(mutex_);
+    bool readRecord(std::string_view key, void* buffer, size_t size) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         if (!fileMode_) {
             auto bytes = registry_->readBinary(registryKey(), key);
             if (!bytes || bytes->size() != size) return false;
@@ -133,19 +134,21 @@ public:
         return true;
     }
 
-    void writeRecord(std::string_view key, const void* buffer, size_t size) {
-        std::lock_guard lock(mutex_);
+    void writeRecord(std::string_view key, const void* buffer, size_t size) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         std::string_view bytes(static_cast<const char*>(buffer), size);
         if (!fileMode_) {
             std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), size);
             if (!registry_->writeBinary(registryKey(), key, data))
-                debugLinef("setConfigRec: cannot store %.*s", static_cast<int>(key.size()), key.data());
+                debugLinef("setConfigRec: cannot store %.*s", static_cast<int>(key.size()),
+                           key.data());
             return;
         }
         auto file = recordFile(key);
         std::string error;
         if (!file) {
-            debugLinef("setConfigRec: %.*s is no record name", static_cast<int>(key.size()), key.data());
+            debugLinef("setConfigRec: %.*s is no record name", static_cast<int>(key.size()),
+                       key.data());
         } else {
             std::filesystem::create_directories(dirs_.perUser);
             chmod(file->c_str(), 0644);  // a read-only record file is rewritten all the same
@@ -159,12 +162,13 @@ public:
         return path::contained(dirs_.perUser, lowerCase(key) + ".dat");
     }
 
-private:
-    std::string registryKey() const { return std::string(kRegistryRoot) + "\\" + section_; }
-
+  private:
+    std::string registryKey() const REQUIRES(mutex_) {
+        return std::string(kRegistryRoot) + "\\" + section_;
+    }
 
     // (Re)loads config.dat unless the copy in memory is the file on disk.
-    void loadProfileLocked() {
+    void loadProfileLocked() REQUIRES(mutex_) {
         FileStamp stamp = stampOf(configFile());
         if (profile_ && profileStamp_ == stamp) return;
         std::string error;
@@ -173,20 +177,20 @@ private:
         if (!profile_) debugLinef("config: %s", error.c_str());
     }
 
-    std::mutex mutex_;
-    Directories dirs_;
-    std::string section_;
-    bool fileMode_ = false;
+    Mutex mutex_;
+    Directories dirs_;  // fixed when the store is made, like registry_
+    std::string section_ GUARDED_BY(mutex_);
+    bool fileMode_ GUARDED_BY(mutex_) = false;
     std::unique_ptr<RegistryStore> registry_;
-    std::optional<ProfileFile> profile_;
-    FileStamp profileStamp_;
+    std::optional<ProfileFile> profile_ GUARDED_BY(mutex_);
+    FileStamp profileStamp_ GUARDED_BY(mutex_);
 };
 
-std::mutex storeMutex;
-std::shared_ptr<ConfigStore> currentStore;
+Mutex storeMutex;
+std::shared_ptr<ConfigStore> currentStore GUARDED_BY(storeMutex);
 
 std::shared_ptr<ConfigStore> store() {
-    std::lock_guard lock(storeMutex);
+    MutexLock lock(storeMutex);
     if (!currentStore) currentStore = std::make_shared<ConfigStore>(std::string());
     return currentStore;
 }
@@ -194,7 +198,8 @@ std::shared_ptr<ConfigStore> store() {
 bool isNumberBody(std::string_view digits, int base) {
     if (digits.empty()) return false;
     for (char c : digits)
-        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c))
+                         : std::isdigit(static_cast<unsigned char>(c))))
             return false;
     return true;
 }
@@ -203,15 +208,21 @@ bool isNumberBody(std::string_view digits, int base) {
 
 void resetConfigStore(const std::string& executablePath) {
     auto fresh = std::make_shared<ConfigStore>(executablePath);
-    std::lock_guard lock(storeMutex);
+    MutexLock lock(storeMutex);
     currentStore = std::move(fresh);
 }
 
-const Directories& directories() { return store()->dirs(); }
+const Directories& directories() {
+    return store()->dirs();
+}
 
-std::string configFilePath() { return store()->configFile(); }
+std::string configFilePath() {
+    return store()->configFile();
+}
 
-std::optional<std::string> recordFilePath(std::string_view key) { return store()->recordFile(key); }
+std::optional<std::string> recordFilePath(std::string_view key) {
+    return store()->recordFile(key);
+}
 
 std::optional<std::string> readConfigText(std::string_view key, size_t maxBytes) {
     auto text = store()->readText(key);
@@ -246,7 +257,9 @@ using namespace sv::engine;
 
 namespace {
 
-std::string_view keyOf(const char* key) { return key ? std::string_view(key) : std::string_view(); }
+std::string_view keyOf(const char* key) {
+    return key ? std::string_view(key) : std::string_view();
+}
 
 }  // namespace
 
