@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: ./test.sh
+# The libraries are first built with clang's thread-safety analysis as errors.
 # The thread-heavy tests run once more under the thread sanitizer, the
 # memory-manager tests under the address sanitizer, and every fuzz target for a
 # short while; the last lines printed are CTest's summary of the whole suite.
@@ -7,6 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
 tools/setup-debian.sh
+tools/check-thread-safety.sh
 
 tsan_tests=(platform_queue_test engine_memory_test engine_diagnostics_test engine_config_test engine_plugins_test svdsp_test engine_playback_control_test)
 asan_tests=(engine_memory_test engine_containers_test engine_playlist_test engine_playlist_files_test platform_store_test id3_test decoders_test)

@@ -196,11 +196,11 @@ std::vector<std::string> DesktopIcons::iconNamesFor(const std::string& type) con
 std::string DesktopIcons::iconFileFor(const std::string& fileName, int pixels) const {
     const std::string type = typeOf(fileName);
     {
-        std::lock_guard lock(cacheMutex_);
+        MutexLock lock(cacheMutex_);
         if (auto found = found_.find({type, pixels}); found != found_.end()) return found->second;
     }
     const std::string file = findIcon(type, pixels);
-    std::lock_guard lock(cacheMutex_);
+    MutexLock lock(cacheMutex_);
     found_.emplace(std::make_pair(type, pixels), file);
     return file;
 }
@@ -235,7 +235,7 @@ std::vector<const DesktopIcons::Theme*> DesktopIcons::themeChain() const {
 }
 
 const DesktopIcons::Theme* DesktopIcons::theme(const std::string& name) const {
-    std::lock_guard lock(cacheMutex_);
+    MutexLock lock(cacheMutex_);
     if (auto found = themes_.find(name); found != themes_.end()) return found->second.get();
     auto theme = std::make_unique<Theme>();
     std::optional<ProfileFile> index;

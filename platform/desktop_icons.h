@@ -7,12 +7,12 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/export.h"
+#include "platform/mutex.h"
 
 namespace sv {
 
@@ -56,10 +56,11 @@ class SV_EXPORT DesktopIcons {
     std::vector<Glob> globs_;
     std::map<std::string, std::string> icons_;         // type → icon name
     std::map<std::string, std::string> genericIcons_;  // type → generic icon name
-    mutable std::mutex cacheMutex_;
-    mutable std::map<std::string, std::unique_ptr<Theme>> themes_;  // read on first use
+    mutable Mutex cacheMutex_;
+    // Read on first use; a theme once read stays where it is.
+    mutable std::map<std::string, std::unique_ptr<Theme>> themes_ GUARDED_BY(cacheMutex_);
     // What a type gave at a size: a list shows many files of few kinds.
-    mutable std::map<std::pair<std::string, int>, std::string> found_;
+    mutable std::map<std::pair<std::string, int>, std::string> found_ GUARDED_BY(cacheMutex_);
 };
 
 }  // namespace sv

@@ -14,24 +14,24 @@ namespace sv {
 namespace detail {
 
 struct EventState {
-    std::mutex mutex;
-    bool manualReset = false;
-    bool set = false;
-    std::vector<Waiter*> waiters;
+    Mutex mutex;
+    bool manualReset = false;  // fixed when the event is made
+    bool set GUARDED_BY(mutex) = false;
+    std::vector<Waiter*> waiters GUARDED_BY(mutex);
 
     // Takes the signal when it is there (clearing an auto-reset event).
     bool tryTake() {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         if (!set) return false;
         if (!manualReset) set = false;
         return true;
     }
     void addWaiter(Waiter* waiter) {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         waiters.push_back(waiter);
     }
     void removeWaiter(Waiter* waiter) {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         std::erase(waiters, waiter);
     }
 };
@@ -47,18 +47,18 @@ Event::Event(Reset reset, bool initiallySet) : state_(std::make_shared<EventStat
 }
 
 void Event::set() const {
-    std::lock_guard lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     state_->set = true;
     for (Waiter* waiter : state_->waiters) waiter->signal();
 }
 
 void Event::reset() const {
-    std::lock_guard lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     state_->set = false;
 }
 
 bool Event::isSet() const {
-    std::lock_guard lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     return state_->set;
 }
 
@@ -78,7 +78,8 @@ int waitForEvents(std::span<const Event> events, std::chrono::milliseconds timeo
         for (size_t i = 0; i < events.size(); ++i)
             if (events[i].state()->tryTake()) return static_cast<int>(i);
         if (queue) {
-            std::scoped_lock lock(queue->takerMutex, queue->mutex);
+            MutexLock takerLock(queue->takerMutex);
+            MutexLock lock(queue->mutex);
             if (!queue->taken.empty() || !queue->messages.empty())
                 return static_cast<int>(events.size());
         }
@@ -91,7 +92,7 @@ int waitForEvents(std::span<const Event> events, std::chrono::milliseconds timeo
     waiter.clear();
     for (const Event& event : events) event.state()->addWaiter(&waiter);
     if (queue) {
-        std::lock_guard lock(queue->mutex);
+        MutexLock lock(queue->mutex);
         queue->waiters.push_back(waiterPtr);
     }
     while ((result = ready()) == kWaitTimeout) {
@@ -100,7 +101,7 @@ int waitForEvents(std::span<const Event> events, std::chrono::milliseconds timeo
     }
     for (const Event& event : events) event.state()->removeWaiter(&waiter);
     if (queue) {
-        std::lock_guard lock(queue->mutex);
+        MutexLock lock(queue->mutex);
         std::erase(queue->waiters, waiterPtr);
     }
     return result;

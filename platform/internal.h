@@ -8,21 +8,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/mutex.h"
 
 namespace sv::detail {
 
 // A mutex that spins briefly before it sleeps. A queue's lock is held for a
 // push or a swap: a poster that finds it taken gets it a moment later, and
 // sleeping on it would cost both sides a system call.
-class SpinThenSleepMutex {
-public:
+class CAPABILITY("mutex") SpinThenSleepMutex {
+  public:
     SpinThenSleepMutex() {
         pthread_mutexattr_t attributes;
         pthread_mutexattr_init(&attributes);
@@ -32,15 +31,23 @@ public:
         pthread_mutex_init(&mutex_, &attributes);
         pthread_mutexattr_destroy(&attributes);
     }
-    ~SpinThenSleepMutex() { pthread_mutex_destroy(&mutex_); }
+    ~SpinThenSleepMutex() {
+        pthread_mutex_destroy(&mutex_);
+    }
     SpinThenSleepMutex(const SpinThenSleepMutex&) = delete;
     SpinThenSleepMutex& operator=(const SpinThenSleepMutex&) = delete;
 
-    void lock() { pthread_mutex_lock(&mutex_); }
-    bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
-    void unlock() { pthread_mutex_unlock(&mutex_); }
+    void lock() ACQUIRE() {
+        pthread_mutex_lock(&mutex_);
+    }
+    bool try_lock() TRY_ACQUIRE(true) {
+        return pthread_mutex_trylock(&mutex_) == 0;
+    }
+    void unlock() RELEASE() {
+        pthread_mutex_unlock(&mutex_);
+    }
 
-private:
+  private:
     pthread_mutex_t mutex_;
 };
 
@@ -48,42 +55,46 @@ private:
 // looks again at everything it waits for. Lock order: a queue's or an event's
 // mutex may be held while signalling a waiter, never the other way round.
 class Waiter {
-public:
-    void signal() {
-        std::lock_guard lock(mutex_);
+  public:
+    void signal() EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         signaled_ = true;
-        cv_.notify_one();
+        wake_.notifyOne();
     }
     // Waits until signalled or the deadline passes; clears the signal.
-    void sleep(const std::chrono::steady_clock::time_point* deadline) {
-        std::unique_lock lock(mutex_);
-        if (deadline)
-            cv_.wait_until(lock, *deadline, [&] { return signaled_; });
-        else
-            cv_.wait(lock, [&] { return signaled_; });
+    void sleep(const std::chrono::steady_clock::time_point* deadline) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
+        while (!signaled_) {
+            if (!deadline)
+                wake_.wait(mutex_);
+            else if (!wake_.waitUntil(mutex_, *deadline))
+                break;
+        }
         signaled_ = false;
     }
-    void clear() {
-        std::lock_guard lock(mutex_);
+    void clear() EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         signaled_ = false;
     }
 
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool signaled_ = false;
+  private:
+    Mutex mutex_;
+    ConditionVariable wake_;
+    bool signaled_ GUARDED_BY(mutex_) = false;
 };
 
 // The calling thread's waiter. Queues hold their waiters by shared pointer,
 // so a poster may signal one after letting go of the queue's lock.
 const std::shared_ptr<Waiter>& currentWaiterPtr();
-inline Waiter& currentWaiter() { return *currentWaiterPtr(); }
+inline Waiter& currentWaiter() {
+    return *currentWaiterPtr();
+}
 
 // The messages a taker moved out of a queue in one go, read front to back.
 // Its storage goes back to the posting side when the next batch is taken,
 // so a busy queue reuses two buffers and allocates nothing per message.
 class MessageBatch {
-public:
+  public:
     bool empty() const { return head_ == messages_.size(); }
     size_t size() const { return messages_.size() - head_; }
     const Message& front() const { return messages_[head_]; }
@@ -109,7 +120,7 @@ public:
         return std::exchange(messages_, {});
     }
 
-private:
+  private:
     std::vector<Message> messages_;
     size_t head_ = 0;
 };
@@ -121,7 +132,7 @@ struct Queue {
     bool window = false;
     pid_t nativeThreadId = 0;  // kernel id of the owning thread, 0 for windows
     std::function<void()> wake;
-    int priority = 0;  // the thread's priority as the system numbers it
+    int priority GUARDED_BY(mutex) = 0;  // the thread's priority as the system numbers it
 
     // Whether `messages` may hold something: set by a post into an empty
     // queue, cleared when a taker moves them out. Read without the lock by a
@@ -130,15 +141,15 @@ struct Queue {
     alignas(64) std::atomic<bool> mayHaveMessages{false};
 
     alignas(64) SpinThenSleepMutex mutex;
-    std::vector<Message> messages;
-    std::vector<std::shared_ptr<Waiter>> waiters;
-    bool closed = false;
+    std::vector<Message> messages GUARDED_BY(mutex);
+    std::vector<std::shared_ptr<Waiter>> waiters GUARDED_BY(mutex);
+    bool closed GUARDED_BY(mutex) = false;
 
     // The messages a taker moved out of `messages` in one go, older than all
     // of `messages`. Takers then pop them without touching `mutex`, which the
     // posting threads hold for every post. Lock order: takerMutex, then mutex.
     alignas(64) SpinThenSleepMutex takerMutex;
-    MessageBatch taken;
+    MessageBatch taken GUARDED_BY(takerMutex);
 };
 
 using QueuePtr = std::shared_ptr<Queue>;
@@ -151,13 +162,14 @@ QueuePtr createThreadQueue(TargetId id);
 // Binds the calling thread to the queue made for it; closes it at thread exit.
 void bindCurrentThread(const QueuePtr& queue);
 void unbindCurrentThread();
-void closeQueue(const QueuePtr& queue);
+void closeQueue(const QueuePtr& queue) EXCLUDES(queue->takerMutex, queue->mutex);
 
 // Posts unless `skip` says a like message is already queued (timer coalescing).
 bool postToQueue(const QueuePtr& queue, const Message& message,
-                 bool (*skip)(const Message& queued, const Message& posted) = nullptr);
+                 bool (*skip)(const Message& queued, const Message& posted) = nullptr)
+    EXCLUDES(queue->takerMutex, queue->mutex);
 void removeMessages(const QueuePtr& queue, bool (*match)(const Message&, const Message&),
-                    const Message& like);
+                    const Message& like) EXCLUDES(queue->takerMutex, queue->mutex);
 
 uint64_t steadyMilliseconds();
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <shared_mutex>
 #include <unordered_map>
 
 #include "platform/immortal.h"
@@ -21,8 +20,8 @@ namespace detail {
 namespace {
 
 struct Registry {
-    std::shared_mutex mutex;
-    std::unordered_map<TargetId, QueuePtr> queues;
+    SharedMutex mutex;
+    std::unordered_map<TargetId, QueuePtr> queues GUARDED_BY(mutex);
     std::atomic<TargetId> lastId{0};
     std::atomic<DiscardHandler> discard{nullptr};
 };
@@ -34,7 +33,7 @@ Registry& registry() {
 
 void registerQueue(const QueuePtr& queue) {
     Registry& reg = registry();
-    std::unique_lock lock(reg.mutex);
+    MutexLock lock(reg.mutex);
     reg.queues.emplace(queue->id, queue);
 }
 
@@ -51,7 +50,7 @@ struct ThreadBinding {
 SV_FAST_TLS thread_local ThreadBinding threadBinding;
 
 // Both locks held: every queued message, oldest first.
-std::vector<Message> takeEverything(Queue& queue) {
+std::vector<Message> takeEverything(Queue& queue) REQUIRES(queue.takerMutex, queue.mutex) {
     std::vector<Message> all = queue.taken.release();
     all.insert(all.end(), queue.messages.begin(), queue.messages.end());
     queue.messages.clear();
@@ -65,7 +64,7 @@ void dropMessages(const std::vector<Message>& messages) {
 }
 
 // Both locks held, `taken` empty: the posted messages become the taken ones.
-void moveToTaken(Queue& queue) {
+void moveToTaken(Queue& queue) REQUIRES(queue.takerMutex, queue.mutex) {
     queue.taken.takeAll(queue.messages);
     queue.mayHaveMessages.store(false, std::memory_order_relaxed);
 }
@@ -107,7 +106,7 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
     Waiter& waiter = *waiterPtr;
     bool registered = false;
     bool settled = false;
-    auto unregister = [&] {
+    auto unregister = [&]() REQUIRES(queue.mutex) {
         if (!registered) return;
         std::erase(queue.waiters, waiterPtr);
         registered = false;
@@ -115,18 +114,18 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
     while (true) {
         bool settleFirst = false;
         {
-            std::lock_guard takerLock(queue.takerMutex);
+            MutexLock takerLock(queue.takerMutex);
             // Once registered, every look is under the lock: a post made
             // before the registration must be found, whatever the hint said.
             if (queue.taken.empty() && (registered || worthTaking(queue))) {
-                std::lock_guard lock(queue.mutex);
+                MutexLock lock(queue.mutex);
                 moveToTaken(queue);
             }
             if (!queue.taken.empty()) {
                 out = queue.taken.front();
                 queue.taken.pop_front();
                 if (registered) {
-                    std::lock_guard lock(queue.mutex);
+                    MutexLock lock(queue.mutex);
                     unregister();
                 }
                 return true;
@@ -134,7 +133,7 @@ bool takeFromQueue(Queue& queue, Message& out, bool wait,
             if (wait && !settled) {
                 settled = settleFirst = true;
             } else {
-                std::lock_guard lock(queue.mutex);
+                MutexLock lock(queue.mutex);
                 if (queue.closed || !wait ||
                     (deadline && std::chrono::steady_clock::now() >= *deadline)) {
                     unregister();
@@ -160,6 +159,26 @@ bool takeWithTimeout(Queue& queue, Message& out, std::chrono::milliseconds timeo
     if (timeout < std::chrono::milliseconds(0)) return takeFromQueue(queue, out, true, nullptr);
     auto deadline = std::chrono::steady_clock::now() + timeout;
     return takeFromQueue(queue, out, timeout.count() > 0, &deadline);
+}
+
+bool refusesPosts(const Queue& queue) REQUIRES(queue.mutex) {
+    return queue.closed || queue.messages.size() >= kMaxQueuedMessages;
+}
+
+// Queues a stamped message; `toWake` gets the waiters to signal once the lock
+// is let go.
+void append(Queue& queue, const Message& stamped, std::vector<std::shared_ptr<Waiter>>& toWake)
+    REQUIRES(queue.mutex) {
+    const bool wasEmpty = queue.messages.empty();
+    queue.messages.push_back(stamped);
+    // The slots ahead were last read by the taker, from the other buffer.
+    constexpr size_t kSlotsAhead = 3;
+    if (queue.messages.capacity() > queue.messages.size() + kSlotsAhead)
+        prefetchForWriting(queue.messages.data() + queue.messages.size() + kSlotsAhead);
+    if (wasEmpty) queue.mayHaveMessages.store(true, std::memory_order_relaxed);
+    // A waiter sleeps only after seeing the queue empty under this lock, so
+    // only the first message after that needs to wake it.
+    if (wasEmpty && !queue.waiters.empty()) toWake = queue.waiters;
 }
 
 }  // namespace
@@ -188,7 +207,7 @@ TargetId newTargetId() {
 QueuePtr findQueue(TargetId id) {
     if (id == 0) return nullptr;
     Registry& reg = registry();
-    std::shared_lock lock(reg.mutex);
+    ReaderLock lock(reg.mutex);
     auto found = reg.queues.find(id);
     return found == reg.queues.end() ? nullptr : found->second;
 }
@@ -219,12 +238,13 @@ const QueuePtr& currentQueue() {
 void closeQueue(const QueuePtr& queue) {
     {
         Registry& reg = registry();
-        std::unique_lock lock(reg.mutex);
+        MutexLock lock(reg.mutex);
         reg.queues.erase(queue->id);
     }
     std::vector<Message> left;
     {
-        std::scoped_lock lock(queue->takerMutex, queue->mutex);
+        MutexLock takerLock(queue->takerMutex);
+        MutexLock lock(queue->mutex);
         queue->closed = true;
         left = takeEverything(*queue);
         for (const auto& waiter : queue->waiters) waiter->signal();
@@ -239,28 +259,20 @@ bool postToQueue(const QueuePtr& queue, const Message& message,
     stamped.target = queue->id;
     stamped.time = steadyMilliseconds();
     std::vector<std::shared_ptr<Waiter>> toWake;
-    {
+    if (skip) {
         // Only a post that looks for a like message needs the taken ones too.
-        std::unique_lock<SpinThenSleepMutex> takerLock;
-        if (skip) takerLock = std::unique_lock(queue->takerMutex);
-        std::lock_guard lock(queue->mutex);
-        if (queue->closed || queue->messages.size() >= kMaxQueuedMessages) return false;
-        if (skip) {
-            for (const Message& queued : queue->taken)
-                if (skip(queued, message)) return true;
-            for (const Message& queued : queue->messages)
-                if (skip(queued, message)) return true;
-        }
-        const bool wasEmpty = queue->messages.empty();
-        queue->messages.push_back(stamped);
-        // The slots ahead were last read by the taker, from the other buffer.
-        constexpr size_t kSlotsAhead = 3;
-        if (queue->messages.capacity() > queue->messages.size() + kSlotsAhead)
-            prefetchForWriting(queue->messages.data() + queue->messages.size() + kSlotsAhead);
-        if (wasEmpty) queue->mayHaveMessages.store(true, std::memory_order_relaxed);
-        // A waiter sleeps only after seeing the queue empty under this lock,
-        // so only the first message after that needs to wake it.
-        if (wasEmpty && !queue->waiters.empty()) toWake = queue->waiters;
+        MutexLock takerLock(queue->takerMutex);
+        MutexLock lock(queue->mutex);
+        if (refusesPosts(*queue)) return false;
+        for (const Message& queued : queue->taken)
+            if (skip(queued, message)) return true;
+        for (const Message& queued : queue->messages)
+            if (skip(queued, message)) return true;
+        append(*queue, stamped, toWake);
+    } else {
+        MutexLock lock(queue->mutex);
+        if (refusesPosts(*queue)) return false;
+        append(*queue, stamped, toWake);
     }
     // Woken after the lock is let go, so the waiter does not wake into it.
     for (const auto& waiter : toWake) waiter->signal();
@@ -271,7 +283,8 @@ bool postToQueue(const QueuePtr& queue, const Message& message,
 
 void removeMessages(const QueuePtr& queue, bool (*match)(const Message&, const Message&),
                     const Message& like) {
-    std::scoped_lock lock(queue->takerMutex, queue->mutex);
+    MutexLock takerLock(queue->takerMutex);
+    MutexLock lock(queue->mutex);
     auto matches = [&](const Message& queued) { return match(queued, like); };
     queue->taken.eraseIf(matches);
     std::erase_if(queue->messages, matches);
@@ -312,9 +325,9 @@ bool getMessage(Message& out) {
 
 bool peekMessage(Message& out, bool remove) {
     const QueuePtr& queue = currentQueue();
-    std::lock_guard takerLock(queue->takerMutex);
+    MutexLock takerLock(queue->takerMutex);
     if (queue->taken.empty() && worthTaking(*queue)) {
-        std::lock_guard lock(queue->mutex);
+        MutexLock lock(queue->mutex);
         moveToTaken(*queue);
     }
     if (queue->taken.empty()) return false;
@@ -358,7 +371,8 @@ bool isWindowTarget(TargetId target) {
 size_t queuedMessageCount(TargetId target) {
     QueuePtr queue = findQueue(target);
     if (!queue) return 0;
-    std::scoped_lock lock(queue->takerMutex, queue->mutex);
+    MutexLock takerLock(queue->takerMutex);
+    MutexLock lock(queue->mutex);
     return queue->taken.size() + queue->messages.size();
 }
 
@@ -366,7 +380,8 @@ size_t discardMessages() {
     const QueuePtr& queue = currentQueue();
     std::vector<Message> left;
     {
-        std::scoped_lock lock(queue->takerMutex, queue->mutex);
+        MutexLock takerLock(queue->takerMutex);
+        MutexLock lock(queue->mutex);
         left = takeEverything(*queue);
     }
     dropMessages(left);

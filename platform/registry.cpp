@@ -26,13 +26,13 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <variant>
 
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
 #include "platform/file_stamp.h"
 #include "platform/host.h"
+#include "platform/mutex.h"
 #include "platform/text.h"
 
 namespace sv {
@@ -357,15 +357,16 @@ enum class Outcome { Invalid, Unchanged, Changed };
 }  // namespace
 
 struct RegistryStore::State {
-    std::string path;
-    std::mutex mutex;
-    Key root;
-    std::optional<FileStamp> seen;              // the file as last read or written
-    std::optional<std::string> refusal;         // why the file must not be rewritten
-    std::optional<std::string> damagedContent;  // kept aside before the first rewrite
+    std::string path;  // fixed when the store is made
+    Mutex mutex;
+    Key root GUARDED_BY(mutex);
+    std::optional<FileStamp> seen GUARDED_BY(mutex);       // the file as last read or written
+    std::optional<std::string> refusal GUARDED_BY(mutex);  // why the file must not be rewritten
+    std::optional<std::string> damagedContent
+        GUARDED_BY(mutex);  // kept aside before the first rewrite
 
-    // Called with the mutex held before every access.
-    void refresh() {
+    // Called before every access.
+    void refresh() REQUIRES(mutex) {
         FileStamp now = stampOf(path);
         if (seen == now) return;
         seen = now;
@@ -392,15 +393,15 @@ struct RegistryStore::State {
             damagedContent = std::move(*content);
     }
 
-    void refuse(std::string reason) {
+    void refuse(std::string reason) REQUIRES(mutex) {
         debugLinef("registry: %s; the store stays empty and the file unchanged", reason.c_str());
         refusal = std::move(reason);
     }
 
     // Applies a change to a copy of the tree; the copy replaces the tree only
     // once the file holds it.
-    bool change(const std::function<Outcome(Key&)>& apply) {
-        std::lock_guard lock(mutex);
+    bool change(const std::function<Outcome(Key&)>& apply) EXCLUDES(mutex) {
+        MutexLock lock(mutex);
         refresh();
         Key updated = root;
         Outcome outcome = apply(updated);
@@ -420,7 +421,7 @@ struct RegistryStore::State {
         return true;
     }
 
-    bool keepDamagedContent(std::string* error) {
+    bool keepDamagedContent(std::string* error) REQUIRES(mutex) {
         if (!damagedContent) return true;
         std::string keptPath = path + ".damaged";
         if (!writeFileAtomically(keptPath, *damagedContent, error)) return false;
@@ -430,8 +431,8 @@ struct RegistryStore::State {
     }
 
     template <class Result>
-    Result read(const std::function<Result(const Key&)>& get) {
-        std::lock_guard lock(mutex);
+    Result read(const std::function<Result(const Key&)>& get) EXCLUDES(mutex) {
+        MutexLock lock(mutex);
         refresh();
         return get(root);
     }

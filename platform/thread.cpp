@@ -19,8 +19,8 @@ namespace sv {
 struct Thread::State {
     detail::QueuePtr queue;
     Event finished{Event::Reset::Manual};
-    std::thread thread;
-    std::mutex joinMutex;
+    std::thread thread GUARDED_BY(joinMutex);
+    Mutex joinMutex;
 };
 
 Thread::Thread(std::function<void()> body) : state_(std::make_shared<State>()) {
@@ -49,13 +49,15 @@ Thread& Thread::operator=(Thread&& other) noexcept {
     return *this;
 }
 
-Thread::~Thread() { letGo(); }
+Thread::~Thread() {
+    letGo();
+}
 
 // A thread that has ended is joined; one still running goes on by itself.
 void Thread::letGo() noexcept {
     if (!state_) return;
     {
-        std::lock_guard lock(state_->joinMutex);
+        MutexLock lock(state_->joinMutex);
         if (state_->thread.joinable()) {
             if (state_->finished.isSet())
                 state_->thread.join();
@@ -66,14 +68,18 @@ void Thread::letGo() noexcept {
     state_.reset();
 }
 
-TargetId Thread::id() const { return state_ ? state_->queue->id : 0; }
+TargetId Thread::id() const {
+    return state_ ? state_->queue->id : 0;
+}
 
-bool Thread::running() const { return state_ && !state_->finished.isSet(); }
+bool Thread::running() const {
+    return state_ && !state_->finished.isSet();
+}
 
 bool Thread::join(std::chrono::milliseconds timeout) {
     if (!state_) return true;
     if (!state_->finished.wait(timeout)) return false;
-    std::lock_guard lock(state_->joinMutex);
+    MutexLock lock(state_->joinMutex);
     if (state_->thread.joinable()) state_->thread.join();
     return true;
 }
@@ -82,12 +88,18 @@ namespace {
 
 int niceFor(int priority) {
     switch (priority) {
-        case kPriorityLowest: return 10;
-        case kPriorityBelowNormal: return 5;
-        case kPriorityAboveNormal: return -5;
-        case kPriorityHighest: return -10;
-        case kPriorityTimeCritical: return -15;
-        default: return 0;
+        case kPriorityLowest:
+            return 10;
+        case kPriorityBelowNormal:
+            return 5;
+        case kPriorityAboveNormal:
+            return -5;
+        case kPriorityHighest:
+            return -10;
+        case kPriorityTimeCritical:
+            return -15;
+        default:
+            return 0;
     }
 }
 
@@ -101,13 +113,15 @@ bool applyPriority(pid_t tid, int priority) {
 
 }  // namespace
 
-bool setThreadPriority(int priority) { return setThreadPriority(currentThreadId(), priority); }
+bool setThreadPriority(int priority) {
+    return setThreadPriority(currentThreadId(), priority);
+}
 
 bool setThreadPriority(TargetId thread, int priority) {
     detail::QueuePtr queue = detail::findQueue(thread);
     if (!queue || queue->window) return false;
     {
-        std::lock_guard lock(queue->mutex);
+        MutexLock lock(queue->mutex);
         queue->priority = priority;
     }
     return applyPriority(queue->nativeThreadId, priority);
@@ -116,7 +130,7 @@ bool setThreadPriority(TargetId thread, int priority) {
 int threadPriority(TargetId thread) {
     detail::QueuePtr queue = detail::findQueue(thread);
     if (!queue) return kPriorityNormal;
-    std::lock_guard lock(queue->mutex);
+    MutexLock lock(queue->mutex);
     return queue->priority;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/timer.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -40,9 +40,9 @@ class TimerService {
         return *service;
     }
 
-    uintptr_t setTimer(TargetId target, uintptr_t timerId, uint32_t intervalMs) {
+    uintptr_t setTimer(TargetId target, uintptr_t timerId, uint32_t intervalMs) EXCLUDES(mutex_) {
         if (intervalMs == 0 || !detail::findQueue(target)) return 0;
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         if (timerId == 0) timerId = ++lastTimerId_;
         Timer timer;
         timer.target = target;
@@ -60,11 +60,11 @@ class TimerService {
         return timerId;
     }
 
-    bool killTimer(TargetId target, uintptr_t timerId) {
+    bool killTimer(TargetId target, uintptr_t timerId) EXCLUDES(mutex_) {
         std::lock_guard firing(firing_);
         bool removed;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(mutex_);
             removed = std::erase_if(timers_, [&](const Timer& t) {
                           return !t.event && t.target == target && t.timerId == timerId;
                       }) > 0;
@@ -78,9 +78,9 @@ class TimerService {
         return removed;
     }
 
-    EventTimerId startEventTimer(const Event& event, uint32_t intervalMs) {
+    EventTimerId startEventTimer(const Event& event, uint32_t intervalMs) EXCLUDES(mutex_) {
         if (intervalMs == 0) return 0;
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         Timer timer;
         timer.event = event;
         timer.eventTimerId = ++lastEventTimerId_;
@@ -91,47 +91,49 @@ class TimerService {
         return timer.eventTimerId;
     }
 
-    bool stopEventTimer(EventTimerId id) {
+    bool stopEventTimer(EventTimerId id) EXCLUDES(mutex_) {
         std::lock_guard firing(firing_);
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         return std::erase_if(timers_,
                              [&](const Timer& t) { return t.event && t.eventTimerId == id; }) > 0;
     }
 
   private:
-    void startLocked() {
+    void startLocked() REQUIRES(mutex_) {
         if (!started_) {
             started_ = true;
             std::thread([this] { run(); }).detach();
         }
-        wakeup_.notify_one();
+        wakeup_.notifyOne();
     }
 
-    void run() {
-        std::unique_lock lock(mutex_);
+    void run() EXCLUDES(mutex_) {
+        while (true) fire(waitForDue());
+    }
+
+    // Sleeps until a timer is due, then takes the due ones.
+    std::vector<Timer> waitForDue() EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         while (true) {
             auto next =
                 std::min_element(timers_.begin(), timers_.end(),
                                  [](const Timer& a, const Timer& b) { return a.due < b.due; });
             if (next == timers_.end()) {
-                wakeup_.wait(lock);
+                wakeup_.wait(mutex_);
                 continue;
             }
             if (Clock::now() < next->due) {
                 const Clock::time_point due = next->due;  // the vector may change while we sleep
-                wakeup_.wait_until(lock, due);
+                wakeup_.waitUntil(mutex_, due);
                 continue;
             }
-            std::vector<Timer> due = takeDueLocked();
-            lock.unlock();
-            fire(due);
-            lock.lock();
+            return takeDueLocked();
         }
     }
 
     // Copies the due timers and moves them to their next tick; a timer that
     // fell behind skips the ticks it missed.
-    std::vector<Timer> takeDueLocked() {
+    std::vector<Timer> takeDueLocked() REQUIRES(mutex_) {
         std::vector<Timer> due;
         auto now = Clock::now();
         for (Timer& timer : timers_) {
@@ -143,7 +145,7 @@ class TimerService {
         return due;
     }
 
-    void fire(const std::vector<Timer>& due) {
+    void fire(const std::vector<Timer>& due) EXCLUDES(mutex_) {
         std::lock_guard firing(firing_);
         for (const Timer& timer : due) {
             if (timer.event) {
@@ -152,7 +154,7 @@ class TimerService {
             }
             auto queue = detail::findQueue(timer.target);
             if (!queue) {
-                std::lock_guard lock(mutex_);
+                MutexLock lock(mutex_);
                 std::erase_if(timers_,
                               [&](const Timer& t) { return !t.event && t.target == timer.target; });
                 continue;
@@ -166,8 +168,8 @@ class TimerService {
     }
 
     // A timer killed (or restarted) between taking it and firing it stays quiet.
-    bool stillRunning(const Timer& fired) {
-        std::lock_guard lock(mutex_);
+    bool stillRunning(const Timer& fired) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
             return fired.event
                        ? (t.event && t.eventTimerId == fired.eventTimerId)
@@ -175,13 +177,16 @@ class TimerService {
         });
     }
 
-    std::mutex mutex_;
+    // Taken before mutex_. Left out of the analysis, which has no notion of
+    // a lock taken again by the thread that holds it.
     std::recursive_mutex firing_;
-    std::condition_variable wakeup_;
-    std::vector<Timer> timers_;
-    bool started_ = false;
-    uintptr_t lastTimerId_ = 0x10000;  // ids asked for with 0 stay clear of small fixed ids
-    EventTimerId lastEventTimerId_ = 0;
+    Mutex mutex_;
+    ConditionVariable wakeup_;
+    std::vector<Timer> timers_ GUARDED_BY(mutex_);
+    bool started_ GUARDED_BY(mutex_) = false;
+    // Ids asked for with 0 stay clear of small fixed ids.
+    uintptr_t lastTimerId_ GUARDED_BY(mutex_) = 0x10000;
+    EventTimerId lastEventTimerId_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace

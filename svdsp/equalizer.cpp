@@ -192,18 +192,18 @@ void EqProcessor::process(std::span<double> samples) {
 }
 
 void EqSettings::set(const dspDataRec& data) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     data_ = data;
     ++generation_;
 }
 
 dspDataRec EqSettings::get() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return data_ ? *data_ : defaultEqualizer(defaultParams().filterSize);
 }
 
 uint64_t EqSettings::generation() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return generation_;
 }
 

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <complex>
 #include <map>
-#include <mutex>
 #include <numbers>
 
 #include "platform/immortal.h"
@@ -29,8 +28,8 @@ class Plans {
     ~Plans() {
         for (auto& [size, plan] : plans_) fftwf_destroy_plan(plan);
     }
-    fftwf_plan forSize(int n) {
-        std::lock_guard lock(mutex_);
+    fftwf_plan forSize(int n) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         auto found = plans_.find(n);
         if (found != plans_.end()) return found->second;
         float* in = fftwf_alloc_real(static_cast<size_t>(n));
@@ -43,8 +42,8 @@ class Plans {
     }
 
   private:
-    std::mutex mutex_;
-    std::map<int, fftwf_plan> plans_;
+    Mutex mutex_;
+    std::map<int, fftwf_plan> plans_ GUARDED_BY(mutex_);
 };
 
 Plans& plans() {

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/mutex.h"
 #include "platform/thread.h"
 #include "svdsp/svdsp.h"
 
@@ -124,10 +124,19 @@ class Envelope {
     double start_ = 1.0;  // the level a fade-out starts from
 };
 
+// ---- The output's lock (output_core.cpp) ---------------------------------------
+
+// Guards the output's state and every stream's: the output thread services
+// and mixes all streams in one pass under it. Constant-initialised, so any
+// thread may take it at any time of the process's life.
+extern Mutex outputMutex;
+
 // ---- Streams (stream.cpp) -------------------------------------------------------
 
 // One stream: its record, its two events, its buffered audio (output format,
-// as samples) and its fade. Every member is used under the output's mutex.
+// as samples) and its fade. The record and the buffer are shared with the
+// decoder thread through the handshake; everything else is used under
+// outputMutex.
 class Stream {
   public:
     Stream(Format output, int periodFrames);
@@ -138,50 +147,56 @@ class Stream {
     const Event& readyEvent() const { return ready_; }
 
     // Decoder side.
-    void clear();
-    void fadeIn(int milliseconds, int mode);
-    void fadeOut(int milliseconds, int mode);
+    void clear() REQUIRES(outputMutex);
+    void fadeIn(int milliseconds, int mode) REQUIRES(outputMutex);
+    void fadeOut(int milliseconds, int mode) REQUIRES(outputMutex);
 
     // Output side.
-    void setFormat(Format output, int periodFrames);
+    void setFormat(Format output, int periodFrames) REQUIRES(outputMutex);
     // Takes a waiting answer and asks for more when there is room.
-    void service();
-    bool started() const { return started_; }
-    bool requestOutstanding() const { return outstanding_; }
+    void service() REQUIRES(outputMutex);
+    bool started() const REQUIRES(outputMutex) { return started_; }
+    bool requestOutstanding() const REQUIRES(outputMutex) { return outstanding_; }
     // Started, still delivering, and holding fewer than `frames` frames.
-    bool starved(size_t frames) const;
-    size_t bufferedFrames() const;
+    bool starved(size_t frames) const REQUIRES(outputMutex);
+    size_t bufferedFrames() const REQUIRES(outputMutex);
     // Adds up to `frames` frames, faded, to `bus`; returns the frames added.
-    size_t mixInto(std::span<double> bus, size_t frames);
+    size_t mixInto(std::span<double> bus, size_t frames) REQUIRES(outputMutex);
 
   private:
-    void takeAnswer();
+    void takeAnswer() REQUIRES(outputMutex);
     // Drops an answer the decoder thread has given but the output thread not
     // taken; an answer still to come is kept (it comes after this call).
-    void dropAnswerGiven();
-    void request(int32_t bytes);
-    void finish();
-    void countPlayed(size_t frames);
+    void dropAnswerGiven() REQUIRES(outputMutex);
+    void request(int32_t bytes) REQUIRES(outputMutex);
+    void finish() REQUIRES(outputMutex);
+    void countPlayed(size_t frames) REQUIRES(outputMutex);
 
-    Format output_;
-    int periodFrames_;
-    size_t targetFrames_;
+    Format output_ GUARDED_BY(outputMutex);
+    int periodFrames_ GUARDED_BY(outputMutex);
+    size_t targetFrames_ GUARDED_BY(outputMutex);
     std::vector<std::byte> buffer_;
     outStreamRec record_{};
     Event request_{Event::Reset::Auto};
     Event ready_{Event::Reset::Manual};
-    std::vector<double> queued_;  // interleaved samples at the output format
-    size_t readPos_ = 0;          // first unread sample of queued_
-    std::vector<double> scratch_;
-    RateConverter converter_;
-    int sourceRate_ = 0;
-    double playedFraction_ = 0;  // source frames played, not yet counted
-    Envelope envelope_;
-    int32_t asked_ = 0;
-    bool started_ = false;        // faded in and not yet played out
-    bool ended_ = false;          // a 0-byte answer came: ask for nothing more
-    bool outstanding_ = false;    // a request waits for its answer
-    bool notifyPending_ = false;  // played out: one more request is owed
+    // Interleaved samples at the output format.
+    std::vector<double> queued_ GUARDED_BY(outputMutex);
+    size_t readPos_ GUARDED_BY(outputMutex) = 0;  // first unread sample of queued_
+    std::vector<double> scratch_ GUARDED_BY(outputMutex);
+    RateConverter converter_ GUARDED_BY(outputMutex);
+    int sourceRate_ GUARDED_BY(outputMutex) = 0;
+    // Source frames played, not yet counted.
+    double playedFraction_ GUARDED_BY(outputMutex) = 0;
+    Envelope envelope_ GUARDED_BY(outputMutex);
+    int32_t asked_ GUARDED_BY(outputMutex) = 0;
+    // Faded in and not yet played out.
+    bool started_ GUARDED_BY(outputMutex) = false;
+    // A 0-byte answer came: ask for nothing more.
+    bool ended_ GUARDED_BY(outputMutex) = false;
+    // A request waits for its answer.
+    bool outstanding_ GUARDED_BY(outputMutex) = false;
+    // Played out: one more request is owed.
+    bool notifyPending_ GUARDED_BY(outputMutex) = false;
 };
 
 // ---- Equaliser (equalizer.cpp) ---------------------------------------------------
@@ -226,14 +241,14 @@ class EqProcessor {
 // compares to notice changes.
 class EqSettings {
   public:
-    void set(const dspDataRec& data);
-    dspDataRec get() const;
-    uint64_t generation() const;
+    void set(const dspDataRec& data) EXCLUDES(mutex_);
+    dspDataRec get() const EXCLUDES(mutex_);
+    uint64_t generation() const EXCLUDES(mutex_);
 
   private:
-    mutable std::mutex mutex_;
-    std::optional<dspDataRec> data_;
-    uint64_t generation_ = 1;
+    mutable Mutex mutex_;
+    std::optional<dspDataRec> data_ GUARDED_BY(mutex_);
+    uint64_t generation_ GUARDED_BY(mutex_) = 1;
 };
 
 EqSettings& equalizerSettings();
@@ -288,50 +303,50 @@ class Output {
     static Output& instance();
     ~Output();
 
-    int32_t init();
-    void free();
-    outParamsRec params();
-    void setParams(const outParamsRec& params);
+    int32_t init() EXCLUDES(lifecycle_, outputMutex);
+    void free() EXCLUDES(lifecycle_, outputMutex);
+    outParamsRec params() EXCLUDES(outputMutex);
+    void setParams(const outParamsRec& params) EXCLUDES(lifecycle_, outputMutex);
 
-    int32_t newStream(outStreamRec** record);
-    void clear(int32_t id);
-    void fadeIn(int32_t id, int32_t milliseconds, int32_t mode);
-    void fadeOut(int32_t id, int32_t milliseconds, int32_t mode);
-    void closeStream(int32_t id);
+    int32_t newStream(outStreamRec** record) EXCLUDES(lifecycle_, outputMutex);
+    void clear(int32_t id) EXCLUDES(outputMutex);
+    void fadeIn(int32_t id, int32_t milliseconds, int32_t mode) EXCLUDES(outputMutex);
+    void fadeOut(int32_t id, int32_t milliseconds, int32_t mode) EXCLUDES(outputMutex);
+    void closeStream(int32_t id) EXCLUDES(outputMutex);
 
     // Tests: a sink named like SVDSP_SINK ("null", "wav:PATH,fast", ...)
     // instead of the environment's; nullopt returns to it. Takes effect at
     // the next opening.
-    void setSinkOverride(std::optional<std::string> sinkName);
+    void setSinkOverride(std::optional<std::string> sinkName) EXCLUDES(outputMutex);
     // Tests: while held the output thread mixes nothing, so that several
     // calls take effect at the same frame.
-    void holdMixing(bool hold);
+    void holdMixing(bool hold) EXCLUDES(outputMutex);
 
   private:
     Output() = default;
-    bool openLocked();
-    void shutdown();
-    Stream* findLocked(int32_t id);
-    void run(Sink& sink, Format format);
+    bool openLocked() REQUIRES(lifecycle_, outputMutex);
+    void shutdown() REQUIRES(lifecycle_) EXCLUDES(outputMutex);
+    Stream* findLocked(int32_t id) REQUIRES(outputMutex);
+    void run(Sink& sink, Format format) EXCLUDES(outputMutex);
 
     struct Decision;
-    Decision decideLocked(Sink& sink, size_t period, int rate);
-    size_t mixLocked(std::span<double> bus, size_t period, bool paced);
+    Decision decideLocked(Sink& sink, size_t period, int rate) REQUIRES(outputMutex);
+    size_t mixLocked(std::span<double> bus, size_t period, bool paced) REQUIRES(outputMutex);
 
-    std::mutex lifecycle_;  // init, free and reopening, one at a time (taken first)
-    std::mutex mutex_;      // everything below
-    outParamsRec params_ = defaultParams();
-    std::array<std::shared_ptr<Stream>, kMaxStreams> streams_;
-    std::unique_ptr<Sink> sink_;
+    // Init, free and reopening, one at a time; taken before outputMutex.
+    Mutex lifecycle_;
+    outParamsRec params_ GUARDED_BY(outputMutex) = defaultParams();
+    std::array<std::shared_ptr<Stream>, kMaxStreams> streams_ GUARDED_BY(outputMutex);
+    std::unique_ptr<Sink> sink_ GUARDED_BY(outputMutex);
     // Emplaced and reset, never move-assigned: Thread's move assignment
     // releases its old state twice (platform/thread.cpp).
-    std::optional<Thread> thread_;
-    bool open_ = false;
-    bool stopping_ = false;
-    bool held_ = false;
-    bool idle_ = true;
-    std::optional<Clock::time_point> starvedSince_;
-    std::optional<std::string> sinkOverride_;
+    std::optional<Thread> thread_ GUARDED_BY(lifecycle_);
+    bool open_ GUARDED_BY(outputMutex) = false;
+    bool stopping_ GUARDED_BY(outputMutex) = false;
+    bool held_ GUARDED_BY(outputMutex) = false;
+    bool idle_ GUARDED_BY(outputMutex) = true;
+    std::optional<Clock::time_point> starvedSince_ GUARDED_BY(outputMutex);
+    std::optional<std::string> sinkOverride_ GUARDED_BY(outputMutex);
     Event wake_{Event::Reset::Auto};
 };
 

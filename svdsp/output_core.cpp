@@ -1,6 +1,6 @@
 // The output: parameters, the stream table, the sink and the output thread's
 // life. One process-wide object. Locks: `lifecycle_` serialises opening and
-// closing (taken first, held while the thread is joined); `mutex_` guards the
+// closing (taken first, held while the thread is joined); `outputMutex` guards the
 // state and is never held across a wait, a join or a sink write, so a decoder
 // thread calling in is never kept waiting on the device or on another stream.
 // Streams are shared pointers: the output thread keeps the one it works on
@@ -44,6 +44,8 @@ outParamsRec merged(outParamsRec current, const outParamsRec& wanted) {
 
 }  // namespace
 
+constinit Mutex outputMutex;
+
 size_t periodFrames(int rate) {
     return 1024 * static_cast<size_t>((rate + 47999) / 48000);
 }
@@ -66,33 +68,34 @@ Output::~Output() {
 }
 
 int32_t Output::init() {
-    std::lock_guard life(lifecycle_);
-    std::lock_guard lock(mutex_);
+    MutexLock life(lifecycle_);
+    MutexLock lock(outputMutex);
     return openLocked() ? 0 : -1;
 }
 
 void Output::free() {
-    std::lock_guard life(lifecycle_);
+    MutexLock life(lifecycle_);
     shutdown();
 }
 
 outParamsRec Output::params() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(outputMutex);
     return params_;
 }
 
 void Output::setParams(const outParamsRec& wanted) {
-    std::lock_guard life(lifecycle_);
-    std::unique_lock lock(mutex_);
-    const outParamsRec next = merged(params_, wanted);
-    const bool reopen = open_ && (formatOf(next) != formatOf(params_) ||
-                                  next.device != params_.device || next.sink != params_.sink);
-    params_ = next;  // the output thread picks up priority and frame size itself
-    wake_.set();
-    if (!reopen) return;
-    lock.unlock();
+    MutexLock life(lifecycle_);
+    {
+        MutexLock lock(outputMutex);
+        const outParamsRec next = merged(params_, wanted);
+        const bool reopen = open_ && (formatOf(next) != formatOf(params_) ||
+                                      next.device != params_.device || next.sink != params_.sink);
+        params_ = next;  // the output thread picks up priority and frame size itself
+        wake_.set();
+        if (!reopen) return;
+    }
     shutdown();
-    lock.lock();
+    MutexLock lock(outputMutex);
     openLocked();
 }
 
@@ -117,7 +120,7 @@ bool Output::openLocked() {
 
 void Output::shutdown() {
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(outputMutex);
         if (!open_) return;
         stopping_ = true;
         wake_.set();
@@ -125,7 +128,7 @@ void Output::shutdown() {
     thread_->join();
     std::unique_ptr<Sink> closing;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(outputMutex);
         closing = std::move(sink_);
         thread_.reset();
         open_ = false;
@@ -141,8 +144,8 @@ Stream* Output::findLocked(int32_t id) {
 
 int32_t Output::newStream(outStreamRec** record) {
     if (record) *record = nullptr;
-    std::lock_guard life(lifecycle_);
-    std::lock_guard lock(mutex_);
+    MutexLock life(lifecycle_);
+    MutexLock lock(outputMutex);
     if (!record || !openLocked()) return -1;
     for (size_t id = 0; id < streams_.size(); ++id) {
         if (streams_[id]) continue;
@@ -156,36 +159,36 @@ int32_t Output::newStream(outStreamRec** record) {
 }
 
 void Output::clear(int32_t id) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(outputMutex);
     if (Stream* stream = findLocked(id)) stream->clear();
     wake_.set();
 }
 
 void Output::fadeIn(int32_t id, int32_t milliseconds, int32_t mode) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(outputMutex);
     if (Stream* stream = findLocked(id)) stream->fadeIn(milliseconds, mode);
     wake_.set();
 }
 
 void Output::fadeOut(int32_t id, int32_t milliseconds, int32_t mode) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(outputMutex);
     if (Stream* stream = findLocked(id)) stream->fadeOut(milliseconds, mode);
     wake_.set();
 }
 
 void Output::closeStream(int32_t id) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(outputMutex);
     if (findLocked(id)) streams_[static_cast<size_t>(id)].reset();
     wake_.set();
 }
 
 void Output::setSinkOverride(std::optional<std::string> sinkName) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(outputMutex);
     sinkOverride_ = std::move(sinkName);
 }
 
 void Output::holdMixing(bool hold) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(outputMutex);
     held_ = hold;
     wake_.set();
 }

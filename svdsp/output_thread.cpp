@@ -32,8 +32,9 @@ struct Output::Decision {
 Output::Decision Output::decideLocked(Sink& sink, size_t period, int rate) {
     Decision wait;
     if (held_) return wait;
-    const bool running = std::any_of(streams_.begin(), streams_.end(),
-                                     [](const auto& s) { return s && s->started(); });
+    const bool running =
+        std::any_of(streams_.begin(), streams_.end(),
+                    [](const auto& s) REQUIRES(outputMutex) { return s && s->started(); });
     if (!running) {
         starvedSince_.reset();
         wait.goIdle = !idle_;
@@ -46,7 +47,8 @@ Output::Decision Output::decideLocked(Sink& sink, size_t period, int rate) {
         return wait;
     }
     const bool starved = std::any_of(streams_.begin(), streams_.end(),
-                                     [period](const auto& s) { return s && s->starved(period); });
+                                     [period](const auto& s)
+                                         REQUIRES(outputMutex) { return s && s->starved(period); });
     if (!starved) {
         starvedSince_.reset();
         return {.mix = true};
@@ -96,7 +98,7 @@ void Output::run(Sink& sink, Format format) {
         Decision decision;
         size_t frames = 0;
         {
-            std::lock_guard lock(mutex_);
+            MutexLock lock(outputMutex);
             if (stopping_) break;
             if (params_.priority != priority) setThreadPriority(priority = params_.priority);
             if (params_.visFrame != visFrame) vis.configure(format, visFrame = params_.visFrame);

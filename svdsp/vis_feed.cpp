@@ -3,7 +3,6 @@
 // engine set with outSetVisProc. The hook runs under its own mutex, so that
 // removing it waits for a call in progress and never races with one.
 #include <algorithm>
-#include <mutex>
 
 #include "platform/immortal.h"
 #include "svdsp/internal.h"
@@ -13,9 +12,9 @@ namespace sv::dsp {
 namespace {
 
 struct VisHook {
-    std::mutex mutex;
-    outVisProc proc = nullptr;
-    void* visData = nullptr;
+    Mutex mutex;
+    outVisProc proc GUARDED_BY(mutex) = nullptr;
+    void* visData GUARDED_BY(mutex) = nullptr;
 };
 
 VisHook& visHook() {
@@ -31,7 +30,7 @@ void prepareVisHook() {
 
 void setVisProc(outVisProc proc, void* visData) {
     VisHook& hook = visHook();
-    std::lock_guard lock(hook.mutex);
+    MutexLock lock(hook.mutex);
     hook.proc = proc;
     hook.visData = visData;
 }
@@ -64,7 +63,7 @@ void VisFeed::pushSilence() {
 
 void VisFeed::deliver() {
     VisHook& hook = visHook();
-    std::lock_guard lock(hook.mutex);
+    MutexLock lock(hook.mutex);
     if (!hook.proc) return;
     hook.proc(format_.rate, 16, format_.channels, history_.data(),
               static_cast<int32_t>(frameSamples_), hook.visData);

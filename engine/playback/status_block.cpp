@@ -4,12 +4,12 @@
 // claim and stores under one lock, so no write of a superseded instance can
 // land after the new owner's.
 #include <atomic>
-#include <mutex>
 #include <unordered_map>
 
 #include "engine/playback/playback.h"
 #include "platform/immortal.h"
 #include "platform/shared_field.h"
+#include "platform/mutex.h"
 
 namespace sv::engine {
 
@@ -23,27 +23,27 @@ class Claims {
     }
 
     void claim(playStatus* block, uint32_t instance, bool takeOver) {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         auto [entry, added] = owners_.try_emplace(block, instance);
         if (!added && takeOver) entry->second = instance;
     }
 
     void release(playStatus* block, uint32_t instance) {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         const auto entry = owners_.find(block);
         if (entry != owners_.end() && entry->second == instance) owners_.erase(entry);
     }
 
     void write(playStatus* block, uint32_t instance, int32_t playStatus::*field, int32_t value) {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         const auto entry = owners_.find(block);
         if (entry == owners_.end() || entry->second != instance) return;
         sv::storeShared(block->*field, value);
     }
 
   private:
-    std::mutex mutex_;
-    std::unordered_map<playStatus*, uint32_t> owners_;
+    Mutex mutex_;
+    std::unordered_map<playStatus*, uint32_t> owners_ GUARDED_BY(mutex_);
 };
 
 }  // namespace

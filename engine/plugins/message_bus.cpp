@@ -12,7 +12,6 @@
 //   kept for plug-ins written against it.
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "engine/engine.h"
@@ -20,6 +19,7 @@
 #include "engine/plugins/plugins.h"
 #include "platform/boundary_guard.h"
 #include "platform/immortal.h"
+#include "platform/mutex.h"
 
 namespace sv::engine {
 
@@ -34,12 +34,14 @@ struct BroadcastFilter {
     uint32_t target;
 };
 
-std::mutex filterMutex;
+// Immortal: instance threads may broadcast after main has returned.
+struct FilterList {
+    Mutex mutex;
+    std::vector<BroadcastFilter> entries GUARDED_BY(mutex);
+};
 
-// Guarded by filterMutex. Immortal: instance threads may broadcast after
-// main has returned.
-std::vector<BroadcastFilter>& filters() {
-    static sv::Immortal<std::vector<BroadcastFilter>> list;
+FilterList& filterList() {
+    static sv::Immortal<FilterList> list;
     return *list;
 }
 
@@ -57,8 +59,9 @@ void postCopy(uintptr_t sender, uint32_t target, uint32_t message, const void* d
 
 std::vector<uint32_t> filterTargets(uint32_t message) {
     std::vector<uint32_t> targets;
-    std::lock_guard lock(filterMutex);
-    for (const BroadcastFilter& filter : filters())
+    FilterList& list = filterList();
+    MutexLock lock(list.mutex);
+    for (const BroadcastFilter& filter : list.entries)
         if (filter.message == message) targets.push_back(filter.target);
     return targets;
 }
@@ -133,14 +136,16 @@ SV_EXTERN_C SV_EXPORT void finishMsg(const SvMessage* message) {
 
 SV_EXTERN_C SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message) {
     sv::boundaryGuard("addBroadcastFilter", [&] {
-        std::lock_guard lock(filterMutex);
-        filters().push_back({message, target});
+        FilterList& list = filterList();
+        sv::MutexLock lock(list.mutex);
+        list.entries.push_back({message, target});
     });
 }
 
 SV_EXTERN_C SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message) {
-    std::lock_guard lock(filterMutex);
-    std::erase_if(filters(), [&](const BroadcastFilter& filter) {
+    FilterList& list = filterList();
+    sv::MutexLock lock(list.mutex);
+    std::erase_if(list.entries, [&](const BroadcastFilter& filter) {
         return filter.message == message && filter.target == target;
     });
 }

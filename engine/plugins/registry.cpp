@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "engine/engine.h"
 #include "engine/internal.h"
@@ -19,7 +18,9 @@
 #include "engine/runtime/diagnostics.h"
 #include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
+#include "platform/fault_guard.h"
 #include "platform/immortal.h"
+#include "platform/mutex.h"
 #include "platform/text.h"
 
 namespace sv::engine {
@@ -27,11 +28,11 @@ namespace sv::engine {
 namespace {
 
 struct Lists {
-    std::mutex mutex;
-    std::vector<PluginRecord> plugins;
-    std::vector<PluginRecord> decoders;
-    std::vector<PluginRecord> instances;
-    std::vector<std::string> extensions;
+    Mutex mutex;
+    std::vector<PluginRecord> plugins GUARDED_BY(mutex);
+    std::vector<PluginRecord> decoders GUARDED_BY(mutex);
+    std::vector<PluginRecord> instances GUARDED_BY(mutex);
+    std::vector<std::string> extensions GUARDED_BY(mutex);
 };
 
 Lists& lists() {
@@ -113,20 +114,20 @@ bool registerPlugin(pluginRec& record) {
     PluginRecord copy = newPluginRecord("pluginRec");
     std::memcpy(copy.get(), &record, sizeof record);
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     all.plugins.push_back(std::move(copy));
     return true;
 }
 
 void addDecoder(PluginRecord record) {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     all.decoders.push_back(std::move(record));
 }
 
 std::string decoderExtensions() {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     std::string joined;
     for (const auto& decoder : all.decoders) {
         if (!joined.empty()) joined += ',';
@@ -137,7 +138,7 @@ std::string decoderExtensions() {
 
 void clearRegistry() {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     all.plugins.clear();
     all.decoders.clear();
     all.instances.clear();
@@ -146,13 +147,13 @@ void clearRegistry() {
 
 void addInstance(PluginRecord record) {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     all.instances.push_back(std::move(record));
 }
 
 PluginRecord takeInstance(uint32_t instanceId) {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     for (auto it = all.instances.begin(); it != all.instances.end(); ++it)
         if ((*it)->instanceId == instanceId) {
             PluginRecord record = std::move(*it);
@@ -164,13 +165,13 @@ PluginRecord takeInstance(uint32_t instanceId) {
 
 std::vector<PluginRecord> takeAllInstances() {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     return std::move(all.instances);
 }
 
 std::vector<uint32_t> instanceThreadIds() {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     std::vector<uint32_t> ids;
     ids.reserve(all.instances.size());
     for (const auto& instance : all.instances) ids.push_back(instance->instanceId);
@@ -179,7 +180,7 @@ std::vector<uint32_t> instanceThreadIds() {
 
 std::vector<std::string> supportedExtensions() {
     Lists& all = lists();
-    std::lock_guard lock(all.mutex);
+    MutexLock lock(all.mutex);
     return all.extensions;
 }
 
@@ -188,47 +189,47 @@ std::vector<std::string> supportedExtensions() {
 using namespace sv::engine;
 
 SV_EXTERN_C SV_EXPORT int32_t pluginCount(void) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return static_cast<int32_t>(lists().plugins.size());
 }
 
 SV_EXTERN_C SV_EXPORT int32_t instanceCount(void) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return static_cast<int32_t>(lists().instances.size());
 }
 
 SV_EXTERN_C SV_EXPORT int32_t decoderCount(void) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return static_cast<int32_t>(lists().decoders.size());
 }
 
 SV_EXTERN_C SV_EXPORT pluginRec* pluginInfoByNum(int32_t index) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return byNumber(lists().plugins, index, "pluginInfo");
 }
 
 SV_EXTERN_C SV_EXPORT pluginRec* instanceInfoByNum(int32_t index) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return byNumber(lists().instances, index, "instanceInfo");
 }
 
 SV_EXTERN_C SV_EXPORT pluginRec* decoderInfoByNum(int32_t index) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return byNumber(lists().decoders, index, "decoderInfo");
 }
 
 SV_EXTERN_C SV_EXPORT pluginRec* pluginInfoByName(const char* name) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return byName(lists().plugins, name);
 }
 
 SV_EXTERN_C SV_EXPORT pluginRec* instanceInfoByName(const char* name) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     return byName(lists().instances, name);
 }
 
 SV_EXTERN_C SV_EXPORT pluginRec* instanceInfoById(uint32_t instanceId) {
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     for (auto& instance : lists().instances)
         if (instance->instanceId == instanceId) return instance.get();
     return nullptr;
@@ -237,14 +238,14 @@ SV_EXTERN_C SV_EXPORT pluginRec* instanceInfoById(uint32_t instanceId) {
 SV_EXTERN_C SV_EXPORT void reloadSuppExt(void) {
     std::vector<std::string> extensions;
     {
-        std::lock_guard lock(lists().mutex);
+        sv::MutexLock lock(lists().mutex);
         for (const auto& plugin : lists().plugins) splitExtensions(plugin->extensions, extensions);
     }
     char userExt[261];
     configStringN("userExt", userExt, sizeof userExt, "");
     splitExtensions(userExt, extensions);
     for (const char* playlist : {".m3u", ".pls", ".aap"}) extensions.push_back(playlist);
-    std::lock_guard lock(lists().mutex);
+    sv::MutexLock lock(lists().mutex);
     lists().extensions = std::move(extensions);
 }
 
@@ -252,7 +253,7 @@ SV_EXTERN_C SV_EXPORT int32_t fsControl(fsControlRec* record) {
     if (!record) return SV_NOT_MINE;
     std::vector<std::pair<std::string, fsControlProc>> hooks;
     {
-        std::lock_guard lock(lists().mutex);
+        sv::MutexLock lock(lists().mutex);
         for (const auto& plugin : lists().plugins)
             if (plugin->fsControl) hooks.emplace_back(plugin->name, plugin->fsControl);
     }

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <span>
 
 #include "engine/engine.h"
@@ -33,6 +32,7 @@
 #include "platform/file_stamp.h"
 #include "platform/host.h"
 #include "platform/immortal.h"
+#include "platform/mutex.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -56,15 +56,15 @@ class ConfigStore {
     const Directories& dirs() const { return dirs_; }
     std::string configFile() const { return path::join(dirs_.perUser, "config.dat"); }
 
-    bool setMode(std::string_view section, bool fileMode) {
-        std::lock_guard lock(mutex_);
+    bool setMode(std::string_view section, bool fileMode) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         section_ = std::string(section);
         fileMode_ = fileMode;
         return fileMode_;
     }
 
-    std::optional<std::string> readText(std::string_view key) {
-        std::lock_guard lock(mutex_);
+    std::optional<std::string> readText(std::string_view key) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         if (fileMode_) {
             loadProfileLocked();
             return profile_ ? profile_->value(section_, key) : std::nullopt;
@@ -75,8 +75,8 @@ class ConfigStore {
         return std::nullopt;
     }
 
-    void writeText(std::string_view key, std::string_view text) {
-        std::lock_guard lock(mutex_);
+    void writeText(std::string_view key, std::string_view text) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         if (!fileMode_) {
             if (!registry_->writeString(registryKey(), key, text))
                 debugLinef("setConfig: cannot store %.*s", static_cast<int>(key.size()),
@@ -96,8 +96,8 @@ class ConfigStore {
         profileStamp_ = stampOf(configFile());
     }
 
-    bool readRecord(std::string_view key, void* buffer, size_t size) {
-        std::lock_guard lock(mutex_);
+    bool readRecord(std::string_view key, void* buffer, size_t size) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         if (!fileMode_) {
             auto bytes = registry_->readBinary(registryKey(), key);
             if (!bytes || bytes->size() != size) return false;
@@ -113,8 +113,8 @@ class ConfigStore {
         return true;
     }
 
-    void writeRecord(std::string_view key, const void* buffer, size_t size) {
-        std::lock_guard lock(mutex_);
+    void writeRecord(std::string_view key, const void* buffer, size_t size) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
         std::string_view bytes(static_cast<const char*>(buffer), size);
         if (!fileMode_) {
             std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), size);
@@ -142,10 +142,12 @@ class ConfigStore {
     }
 
   private:
-    std::string registryKey() const { return std::string(kRegistryRoot) + "\\" + section_; }
+    std::string registryKey() const REQUIRES(mutex_) {
+        return std::string(kRegistryRoot) + "\\" + section_;
+    }
 
     // (Re)loads config.dat unless the copy in memory is the file on disk.
-    void loadProfileLocked() {
+    void loadProfileLocked() REQUIRES(mutex_) {
         FileStamp stamp = stampOf(configFile());
         if (profile_ && profileStamp_ == stamp) return;
         std::string error;
@@ -154,26 +156,31 @@ class ConfigStore {
         if (!profile_) debugLinef("config: %s", error.c_str());
     }
 
-    std::mutex mutex_;
-    Directories dirs_;
-    std::string section_;
-    bool fileMode_ = false;
+    Mutex mutex_;
+    Directories dirs_;  // fixed when the store is made, like registry_
+    std::string section_ GUARDED_BY(mutex_);
+    bool fileMode_ GUARDED_BY(mutex_) = false;
     std::unique_ptr<RegistryStore> registry_;
-    std::optional<ProfileFile> profile_;
-    FileStamp profileStamp_;
+    std::optional<ProfileFile> profile_ GUARDED_BY(mutex_);
+    FileStamp profileStamp_ GUARDED_BY(mutex_);
 };
 
-std::mutex storeMutex;
-// Guarded by storeMutex. Immortal: any thread may read a setting at exit.
-std::shared_ptr<ConfigStore>& currentStore() {
-    static Immortal<std::shared_ptr<ConfigStore>> current;
+// The current store. Immortal: any thread may read a setting at exit.
+struct CurrentStore {
+    Mutex mutex;
+    std::shared_ptr<ConfigStore> store GUARDED_BY(mutex);
+};
+
+CurrentStore& currentStore() {
+    static Immortal<CurrentStore> current;
     return *current;
 }
 
 std::shared_ptr<ConfigStore> store() {
-    std::lock_guard lock(storeMutex);
-    if (!currentStore()) currentStore() = std::make_shared<ConfigStore>(std::string());
-    return currentStore();
+    CurrentStore& current = currentStore();
+    MutexLock lock(current.mutex);
+    if (!current.store) current.store = std::make_shared<ConfigStore>(std::string());
+    return current.store;
 }
 
 bool isNumberBody(std::string_view digits, int base) {
@@ -189,8 +196,9 @@ bool isNumberBody(std::string_view digits, int base) {
 
 void resetConfigStore(const std::string& executablePath) {
     auto fresh = std::make_shared<ConfigStore>(executablePath);
-    std::lock_guard lock(storeMutex);
-    currentStore() = std::move(fresh);
+    CurrentStore& current = currentStore();
+    MutexLock lock(current.mutex);
+    current.store = std::move(fresh);
 }
 
 const Directories& directories() {
