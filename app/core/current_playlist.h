@@ -1,4 +1,4 @@
-// The current playlist of the main window and the open batch that fills it
+// The session's current playlist and the open batch that fills it
 // (begin, add path…, end). A small stand-in for play sequencing: it keeps the
 // root line rule, the open flags and the "first added line" of a batch.
 #pragma once

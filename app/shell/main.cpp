@@ -1,7 +1,8 @@
 // Process entry of sonvel: the start-up order of the program, its exit codes
 // (0 normal end and "/unreg", 255 another copy runs, non-zero when "/unreg"
-// fails or creation fails) and the last-resort error boxes. Nothing is
-// written before the instance lock is held.
+// fails or creation fails) and the last-resort error boxes. It builds the
+// message bridge before the main window and listens for external requests once
+// the window is created. Nothing is written before the instance lock is held.
 #include <unistd.h>
 
 #include <QMessageBox>
