@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/shell/request_wire.h"
+#include "app/core/request_wire.h"
 #include "engine/engine.h"
 
 extern char** environ;

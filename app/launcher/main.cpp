@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/shell/instance_lock.h"
-#include "app/shell/request_wire.h"
-#include "app/shell/runtime_folder.h"
-#include "app/shell/switches.h"
+#include "app/core/instance_lock.h"
+#include "app/core/request_wire.h"
+#include "app/core/runtime_folder.h"
+#include "app/core/switches.h"
 
 namespace {
 
-using sv::shell::Switches;
+using sv::app::Switches;
 
 // A copy that holds the lock but is still starting gets this long to listen.
 constexpr auto kStartingCopyWait = std::chrono::seconds(10);
@@ -81,7 +81,7 @@ int forward(Connection& connection, const Switches& switches) {
     const std::string here = workingFolder();
     std::string frames = sv::wire::encode(sv::wire::kBeginOpen, flags);
     for (const std::string& argument : switches.paths()) {
-        const std::string path = sv::shell::absolutePath(argument, here);
+        const std::string path = sv::app::absolutePath(argument, here);
         if (path.size() > sv::wire::kMaxPathBytes) {
             std::fprintf(stderr, "sonvel: path of %zu bytes left out (at most %zu): %s\n",
                          path.size(), sv::wire::kMaxPathBytes, path.c_str());
@@ -100,9 +100,9 @@ int forward(Connection& connection, const Switches& switches) {
 bool connectToRunningCopy(const std::string& folder, std::unique_ptr<Connection>& connection) {
     const auto deadline = std::chrono::steady_clock::now() + kStartingCopyWait;
     for (;;) {
-        connection = std::make_unique<Connection>(sv::shell::requestSocketPath(folder));
+        connection = std::make_unique<Connection>(sv::app::requestSocketPath(folder));
         if (connection->open()) return true;
-        if (!sv::shell::InstanceLock::isHeld(sv::shell::lockFilePath(folder))) return false;
+        if (!sv::app::InstanceLock::isHeld(sv::app::lockFilePath(folder))) return false;
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -113,9 +113,9 @@ bool connectToRunningCopy(const std::string& folder, std::unique_ptr<Connection>
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const Switches switches(arguments);
-    const bool unregister = sv::shell::isUnregisterRequest(arguments);
+    const bool unregister = sv::app::isUnregisterRequest(arguments);
     if (!unregister) {
-        if (const auto folder = sv::shell::runtimeFolder()) {
+        if (const auto folder = sv::app::runtimeFolder()) {
             std::unique_ptr<Connection> connection;
             // Without paths there is nothing to hand over: the copy runs already.
             if (connectToRunningCopy(*folder, connection))

@@ -23,9 +23,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/shell/error_report.h"
+#include "app/core/error_report.h"
 
-namespace sv::shell {
+namespace sv::app {
 
 namespace {
 
@@ -184,4 +184,4 @@ void ExternalRequestServer::drop(int fd, uint64_t serial) {
     ::close(fd);
 }
 
-}  // namespace sv::shell
+}  // namespace sv::app

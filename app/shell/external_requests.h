@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/request_wire.h"
+#include "app/core/request_wire.h"
 
 class QSocketNotifier;
 
-namespace sv::shell {
+namespace sv::app {
 
 class ExternalRequestServer : public QObject {
     Q_OBJECT
@@ -47,4 +47,4 @@ class ExternalRequestServer : public QObject {
     uint64_t lastSerial_ = 0;
 };
 
-}  // namespace sv::shell
+}  // namespace sv::app

@@ -1,7 +1,8 @@
 // Process entry of sonvel: the start-up order of the program, its exit codes
 // (0 normal end and "/unreg", 255 another copy runs, non-zero when "/unreg"
-// fails or creation fails) and the last-resort error boxes. Nothing is
-// written before the instance lock is held.
+// fails or creation fails) and the last-resort error boxes. It builds the
+// message bridge before the main window and listens for external requests once
+// the window is created. Nothing is written before the instance lock is held.
 #include <unistd.h>
 
 #include <QMessageBox>
@@ -12,14 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/error_report.h"
-#include "app/shell/instance_lock.h"
-#include "app/shell/main_window.h"
-#include "app/shell/runtime_folder.h"
+#include "app/core/error_report.h"
+#include "app/core/instance_lock.h"
+#include "app/core/runtime_folder.h"
+#include "app/core/state_files.h"
+#include "app/core/switches.h"
+#include "app/shell/application.h"
+#include "app/shell/external_requests.h"
+#include "app/shell/message_bridge.h"
 #include "app/shell/shell_integration.h"
-#include "app/shell/state_files.h"
-#include "app/shell/switches.h"
 #include "app/shell/termination_signals.h"
+#include "app/windows/main/main_window.h"
+#include "platform/fault_guard.h"
 #include "platform/host.h"
 
 namespace {
@@ -31,15 +36,15 @@ void showFatal(const char* where, const std::exception& error) {
     const QString text =
         QString("%1: unhandled exception %2\n%3\n\nClick on OK to terminate the program")
             .arg(where)
-            .arg(QString::fromStdString(sv::shell::exceptionClassName(error)))
+            .arg(QString::fromStdString(sv::exceptionClassName(error)))
             .arg(QString::fromUtf8(error.what()));
-    sv::shell::logLine(text.toStdString());
+    sv::app::logLine(text.toStdString());
     QMessageBox::critical(nullptr, "Sonvel - Application Error", text);
 }
 
 int unregister() {
     std::string why;
-    if (sv::shell::removeShellIntegration(&why)) return 0;
+    if (sv::app::removeShellIntegration(&why)) return 0;
     std::fprintf(stderr, "sonvel /unreg: the shell integration could not be removed: %s\n",
                  why.c_str());
     return kExitFailed;
@@ -50,6 +55,28 @@ std::string currentFolder() {
     return std::filesystem::current_path(error).string();
 }
 
+// The external requests reach the running window: an open batch goes to its
+// session, a command to its command language.
+std::string serveRequest(sv::app::TMainWnd& window, const std::string& workingFolder,
+                         const sv::wire::Request& request) {
+    const int32_t argument = request.argument;
+    switch (request.code) {
+        case sv::wire::kBeginOpen:
+            window.session().openBegin(argument);
+            break;
+        case sv::wire::kAddPath:
+            if (auto path = sv::wire::pathOf(request))
+                window.session().openAdd(sv::app::absolutePath(*path, workingFolder), argument);
+            break;
+        case sv::wire::kEndOpen:
+            window.session().openEnd(argument);
+            break;
+        case sv::wire::kRunCommand:
+            return window.runCommand(request.text(), argument);
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,48 +84,63 @@ int main(int argc, char** argv) {
     // Unit initialisation: the switch list exists before any window. Shared
     // fonts come from Qt, power actions need no privilege (logind decides),
     // and the language defaults come with localisation.
-    sv::shell::StartupContext context;
-    context.switches = sv::shell::Switches(arguments);
-    if (sv::shell::isUnregisterRequest(arguments)) return unregister();
+    sv::app::StartupContext context;
+    context.switches = sv::app::Switches(arguments);
+    if (sv::app::isUnregisterRequest(arguments)) return unregister();
 
     std::string why;
-    const auto runtime = sv::shell::runtimeFolder(&why);
+    const auto runtime = sv::app::runtimeFolder(&why);
     if (!runtime) {
         std::fprintf(stderr, "sonvel: no private runtime folder: %s\n", why.c_str());
         return kExitFailed;
     }
-    sv::shell::InstanceLock lock;
-    switch (lock.take(sv::shell::lockFilePath(*runtime), &why)) {
-        case sv::shell::InstanceLock::Outcome::Taken:
+    sv::app::InstanceLock lock;
+    switch (lock.take(sv::app::lockFilePath(*runtime), &why)) {
+        case sv::app::InstanceLock::Outcome::Taken:
             break;
-        case sv::shell::InstanceLock::Outcome::HeldByAnother:
+        case sv::app::InstanceLock::Outcome::HeldByAnother:
             return kExitAnotherCopy;
-        case sv::shell::InstanceLock::Outcome::Failed:
+        case sv::app::InstanceLock::Outcome::Failed:
             std::fprintf(stderr, "sonvel: cannot take the instance lock: %s\n", why.c_str());
             return kExitFailed;
     }
 
-    sv::shell::ShellApplication application(argc, argv);
+    sv::app::ShellApplication application(argc, argv);
     QApplication::setApplicationName(QString());
     QApplication::setApplicationDisplayName("Sonvel");
     QApplication::setDesktopFileName("sonvel");
 
-    context.application = &application;
-    context.executablePath = sv::executablePath();
-    context.perUserFolder = sv::shell::perUserDirectory(context.executablePath);
-    context.socketPath = sv::shell::requestSocketPath(*runtime);
-    context.workingFolder = currentFolder();
+    // From here on, exceptions that reach the message loop are logged.
+    application.installExceptionHandler();
 
-    std::unique_ptr<sv::shell::TMainWnd> mainWindow;
+    // The main window's "handle": the target engine threads post to.
+    std::unique_ptr<sv::app::TMainWnd> mainWindow;
+    sv::app::MessageBridge bridge([&](const sv::app::EngineMessage& message) {
+        if (mainWindow) mainWindow->handleEngineMessage(message);
+    });
+    context.engineTarget = bridge.target();
+    context.executablePath = sv::executablePath();
+    context.perUserFolder = sv::app::perUserDirectory(context.executablePath);
+    context.workingFolder = currentFolder();
+    const std::string workingFolder = context.workingFolder;
+
     try {
-        mainWindow = std::make_unique<sv::shell::TMainWnd>(std::move(context));
+        mainWindow = std::make_unique<sv::app::TMainWnd>(std::move(context));
         mainWindow->FormCreate();
     } catch (const std::exception& error) {
         showFatal("Application.CreateForm", error);
+        mainWindow.reset();  // releases the plug-ins while the bridge still listens
         return kExitFailed;
     }
+    sv::app::ExternalRequestServer requests([&](const sv::wire::Request& request) {
+        return serveRequest(*mainWindow, workingFolder, request);
+    });
+    QObject::connect(mainWindow.get(), &sv::app::TMainWnd::closing, &requests,
+                     &sv::app::ExternalRequestServer::close);
+    if (!requests.listen(sv::app::requestSocketPath(*runtime), &why))
+        sv::app::logLine("External requests: " + why);
     // Logout and kill close the window like its close command, state saved.
-    auto termination = std::make_unique<sv::shell::TerminationSignals>([&] {
+    auto termination = std::make_unique<sv::app::TerminationSignals>([&] {
         if (mainWindow) mainWindow->close();
     });
     int code = 0;

@@ -11,10 +11,10 @@
 
 #include <mutex>
 
-#include "app/shell/error_report.h"
+#include "app/core/error_report.h"
 #include "engine/engine.h"
 
-namespace sv::shell {
+namespace sv::app {
 
 // Shared between the bridge and the wake callbacks still running on engine
 // threads while the bridge goes away.
@@ -75,4 +75,4 @@ void MessageBridge::drain() {
     }
 }
 
-}  // namespace sv::shell
+}  // namespace sv::app

@@ -10,15 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/engine_message.h"
 #include "platform/message_queue.h"
 
-namespace sv::shell {
-
-struct EngineMessage {
-    uint32_t number = 0;
-    uintptr_t sender = 0;        // wParam: the posting instance's identity
-    std::vector<uint8_t> block;  // empty when the message carried none
-};
+namespace sv::app {
 
 class MessageBridge : public QObject {
     Q_OBJECT
@@ -41,4 +36,4 @@ class MessageBridge : public QObject {
     sv::TargetId target_ = 0;
 };
 
-}  // namespace sv::shell
+}  // namespace sv::app

@@ -9,7 +9,7 @@
 #include "platform/host.h"
 #include "platform/path.h"
 
-namespace sv::shell {
+namespace sv::app {
 
 std::string userDesktopEntryPath() {
     return sv::path::join(sv::xdgDataHome(), "applications/sonvel.desktop");
@@ -26,4 +26,4 @@ bool removeShellIntegration(std::string* error) {
     return true;
 }
 
-}  // namespace sv::shell
+}  // namespace sv::app

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace sv::shell {
+namespace sv::app {
 
 // $XDG_DATA_HOME/applications/sonvel.desktop.
 std::string userDesktopEntryPath();
@@ -13,4 +13,4 @@ std::string userDesktopEntryPath();
 // exists could not be removed; nothing to remove is success.
 bool removeShellIntegration(std::string* error);
 
-}  // namespace sv::shell
+}  // namespace sv::app

@@ -13,7 +13,7 @@
 
 #include <array>
 
-namespace sv::shell {
+namespace sv::app {
 
 namespace {
 
@@ -58,4 +58,4 @@ TerminationSignals::~TerminationSignals() {
     gReadEnd = gWriteEnd = -1;
 }
 
-}  // namespace sv::shell
+}  // namespace sv::app

@@ -10,7 +10,7 @@
 
 class QSocketNotifier;
 
-namespace sv::shell {
+namespace sv::app {
 
 class TerminationSignals : public QObject {
     Q_OBJECT
@@ -24,4 +24,4 @@ class TerminationSignals : public QObject {
     QSocketNotifier* notifier_ = nullptr;
 };
 
-}  // namespace sv::shell
+}  // namespace sv::app

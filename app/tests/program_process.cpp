@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/shell/request_wire.h"
+#include "app/core/request_wire.h"
 
 extern char** environ;
 

@@ -1,0 +1,67 @@
+// The command language: runCommand and the table of named commands it looks
+// up. Every button, menu item, hot key and external request of the program
+// becomes a command text run here, on the main thread. A command is matched
+// case-sensitively against the whole text, or against its prefix when it takes
+// an argument ("enq:" + path); unknown commands do nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/commands/window_requests.h"
+#include "app/core/session.h"
+
+namespace sv::app {
+
+// What a command acts on: the session (core state and the engine) and the
+// windows, through the requests they accept.
+struct CommandContext {
+    Session& session;
+    WindowRequests& windows;
+};
+
+// A command's handler gets the text after its prefix (empty for commands that
+// take none) and the origin flags; it returns the reply for an external sender.
+using CommandHandler =
+    std::function<std::string(CommandContext& context, std::string_view argument, int32_t origin)>;
+
+class CommandTable {
+  public:
+    // A command that is the whole text.
+    void add(std::string name, CommandHandler handler);
+    // A command that is a prefix followed by its argument.
+    void addWithArgument(std::string prefix, CommandHandler handler);
+
+    // The handler of a command text and, for a prefix, its argument; null when
+    // no command matches. The longest matching prefix wins.
+    const CommandHandler* find(std::string_view text, std::string_view& argument) const;
+
+  private:
+    std::map<std::string, CommandHandler, std::less<>> whole_;
+    std::map<std::string, CommandHandler, std::less<>> prefixed_;
+};
+
+// The families, one file each. Playback and settings commands get their files
+// (playback_commands.cpp, settings_commands.cpp) as their first commands land.
+void addPlaylistCommands(CommandTable& table);
+void addWindowCommands(CommandTable& table);
+// The test hooks, registered only when SONVEL_TEST_HOOKS=1.
+void addDebugCommands(CommandTable& table);
+
+class Commands {
+  public:
+    // Builds the table of every family.
+    Commands(Session& session, WindowRequests& windows);
+
+    // Runs one command; the reply is empty for unknown commands.
+    std::string runCommand(std::string_view command, int32_t origin);
+
+  private:
+    CommandContext context_;
+    CommandTable table_;
+};
+
+}  // namespace sv::app

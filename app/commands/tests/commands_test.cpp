@@ -1,0 +1,119 @@
+// The command language: how runCommand finds a command in its table, and what
+// the window and playlist commands do to the windows and the session.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/commands/command_table.h"
+#include "app/core/session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace sv::app;
+using sv::test::TempDir;
+
+class CommandsTest : public ::testing::Test, public WindowRequests {
+  protected:
+    void SetUp() override {
+        setenv("SONVEL_HOME", home_.path().c_str(), 1);
+        Session::useProgramSettings();
+        session_.createPlaylists(Switches({"/stop"}));
+        session_.loadCurrentPlaylist();
+        session_.finishStartup();
+    }
+    void TearDown() override { unsetenv("SONVEL_TEST_HOOKS"); }
+
+    std::string file(const std::string& name) {
+        const std::string path = home_.file(name);
+        sv::test::writeFile(path, "RIFF");
+        return path;
+    }
+
+    void closeMainWindow() override { ++closes_; }
+    bool saveScreenshot(const std::string& path) override {
+        screenshots_.push_back(path);
+        return true;
+    }
+
+    // The test hooks are chosen when the table is built, so before commands_.
+    const int hooksOn_ = setenv("SONVEL_TEST_HOOKS", "1", 1);
+    TempDir home_;
+    Session session_{home_.path().string()};
+    Commands commands_{session_, *this};
+    int closes_ = 0;
+    std::vector<std::string> screenshots_;
+};
+
+TEST_F(CommandsTest, WholeTextsAndPrefixesMatchCaseSensitivelyLongestPrefixFirst) {
+    CommandTable table;
+    std::string ran;
+    auto named = [&](std::string name) {
+        return [&ran, name](CommandContext&, std::string_view argument, int32_t) {
+            ran = name + "(" + std::string(argument) + ")";
+            return std::string();
+        };
+    };
+    table.add("play", named("play"));
+    table.add("open:fixed", named("whole"));
+    table.addWithArgument("open:", named("open"));
+    table.addWithArgument("open2:", named("open2"));
+    table.addWithArgument("o", named("o"));
+
+    struct Case {
+        const char* text;
+        const char* ran;  // empty: no command matches
+    };
+    const std::vector<Case> cases = {
+        {"play", "play()"},        {"Play", ""},        {"play2", ""},
+        {"open:/a", "open(/a)"},   {"open:", "open()"}, {"open:fixed", "whole()"},
+        {"open2:/b", "open2(/b)"}, {"opex", "o(pex)"},  {"", ""},
+    };
+    CommandContext context{session_, *this};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string_view argument;
+        const CommandHandler* handler = table.find(c.text, argument);
+        ASSERT_EQ(handler != nullptr, *c.ran != '\0');
+        if (!handler) continue;
+        ran.clear();
+        (*handler)(context, argument, 0);
+        EXPECT_EQ(ran, c.ran);
+    }
+}
+
+TEST_F(CommandsTest, WindowCommandsAskTheWindowsAndTouchNoState) {
+    const std::string before = commands_.runCommand("debug.state", 0);
+    EXPECT_EQ(commands_.runCommand("exit", 0), "ok");
+    EXPECT_EQ(closes_, 1);
+    EXPECT_EQ(commands_.runCommand("debug.screenshot /tmp/x y.png", 0), "ok");
+    EXPECT_EQ(screenshots_, std::vector<std::string>{"/tmp/x y.png"});
+    EXPECT_EQ(commands_.runCommand("exit now", 0), "") << "unknown: does nothing";
+    EXPECT_EQ(closes_, 1);
+    EXPECT_EQ(commands_.runCommand("debug.state", 0), before);
+}
+
+TEST_F(CommandsTest, OpenCommandsRunOneOpenBatchWithTheirFlags) {
+    const std::string a = file("a.wav"), b = file("b.wav"), c = file("c.wav");
+    auto lines = [&] {
+        std::vector<std::string> names;
+        const std::string state = commands_.runCommand("debug.state", 0);
+        for (size_t at = state.find("line="); at != std::string::npos;
+             at = state.find("line=", at + 1))
+            names.push_back(state.substr(state.find(' ', at) + 1,
+                                         state.find('\n', at) - state.find(' ', at) - 1));
+        return names;
+    };
+    EXPECT_EQ(commands_.runCommand("open:" + a, 0), "ok");
+    EXPECT_EQ(commands_.runCommand("enq:" + b, 0), "ok");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"", a, b})) << "a root line, then the files";
+    EXPECT_EQ(session_.currentLine(), 1) << "enqueueing without start keeps the selection";
+    EXPECT_EQ(commands_.runCommand("repl:" + c, 0), "ok");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"", c}));
+    EXPECT_EQ(commands_.runCommand("enq:", 0), "") << "no path, nothing to open";
+    EXPECT_EQ(lines().size(), 2u);
+}
+
+}  // namespace

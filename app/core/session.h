@@ -1,0 +1,107 @@
+// The session: the program's state that commands act on and windows observe.
+// It holds the engine's plug-ins, the current playlist and its open batch, the
+// favourites and recent lists, the player and the saved state of the playlist
+// editors. The main window's creation and release call its phases in their
+// fixed order; everything runs on the main thread. No Qt here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/current_playlist.h"
+#include "app/core/engine_message.h"
+#include "app/core/simple_player.h"
+#include "app/core/state_files.h"
+#include "app/core/switches.h"
+
+namespace sv::app {
+
+class Session {
+  public:
+    explicit Session(std::string perUserFolder);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // ---- Start-up, in this order ---------------------------------------------
+
+    // Every setting of the front end lives in section "Sonvel" of config.dat:
+    // chosen before any setting is read.
+    static void useProgramSettings();
+    // Raises the main thread and starts the engine's plug-ins; their replies
+    // and broadcasts are posted to `host`, the main window's target.
+    void startEngine(uint32_t host);
+    // Keeps the program's path in the registry for other programs (errors
+    // are not reported).
+    static void recordExecutablePath(const std::string& path);
+    // The current playlist (nothing selected), the favourites, the recent
+    // list, and the player, which plays when the switches and "autoStart" say.
+    void createPlaylists(const Switches& switches);
+    // The broadcasts the front end handles, and the main thread's name in the
+    // debug output.
+    void listenToEngineNotifications();
+    // playlist.dat; a missing, foreign or damaged file gives a new empty
+    // playlist. Stale temporaries of killed writes go first.
+    void loadCurrentPlaylist();
+    // The command line's paths, made absolute, as one open batch.
+    void openCommandLinePaths(const Switches& switches, std::string_view workingFolder);
+    // The line the batch selected, else the saved "curFileN" when it is a
+    // file, else the first file.
+    void selectStartLine();
+    // favorite.m3u (made when missing) and recent.dat.
+    void loadFavoritesAndRecent();
+    // The playlist editors' saved states, kept until the editors land.
+    void restoreEditors();
+    void finishStartup() { ready_ = true; }
+
+    // ---- The open batch: the command line, external requests, commands -------
+
+    void openBegin(int32_t flags);
+    // A path of 260 bytes or more is left out (the engine's name buffers would
+    // cut it into another path).
+    void openAdd(std::string_view path, int32_t flags);
+    void openEnd(int32_t flags);
+
+    // An engine message posted to the main window.
+    void handleEngineMessage(const EngineMessage& message);
+
+    // ---- Shutdown, in this order ---------------------------------------------
+
+    // playlist.dat and "curFileN".
+    void savePlaylistAndLine();
+    void saveEditors();
+    // Closes the player, frees the playlists, the plug-ins and pending tag
+    // writes. Runs once; also on destruction.
+    void release();
+
+    // ---- What windows observe ------------------------------------------------
+
+    // Start-up is over and shutdown has not begun.
+    bool ready() const { return ready_; }
+    int32_t currentLine() const { return player_ ? player_->currentLine() : -1; }
+    std::string lineName(int32_t line) const;
+    int32_t positionMs() const { return player_ ? player_->positionMs() : 0; }
+    int32_t lengthMs() const { return player_ ? player_->lengthMs() : 0; }
+    // "key=value" lines for the test hooks: ready, lines, curFileN, playWanted,
+    // playing, then "line=<level> <name>" for the first 64 lines.
+    std::string describe() const;
+
+  private:
+    StateFiles files_;
+    bool engineStarted_ = false;
+    uint32_t host_ = 0;
+    std::unique_ptr<CurrentPlaylist> current_;
+    PlaylistHandle favorites_;
+    PlaylistHandle recent_;
+    std::unique_ptr<SimplePlayer> player_;
+    std::vector<EditorFile> editors_;  // open editors' state (stand-ins until editors land)
+    std::vector<std::string> restoredEditors_;  // names read at start-up
+    int32_t selectedByBatch_ = -1;
+    bool ready_ = false;
+    bool released_ = false;
+};
+
+}  // namespace sv::app

@@ -1,0 +1,18 @@
+// A setting is read back with a default that differs from the value to store,
+// so a missing key counts as changed.
+#include "app/core/stored_settings.h"
+
+#include "engine/engine.h"
+
+namespace sv::app {
+
+void storeInt(const std::string& key, int32_t value) {
+    if (configInt(key.c_str(), value ^ 1) != value) setConfigInt(key.c_str(), value);
+}
+
+void storeBool(const std::string& key, bool value) {
+    const int32_t stored = value ? -1 : 0;
+    if (configBool(key.c_str(), value ? 0 : -1) != stored) setConfigBool(key.c_str(), stored);
+}
+
+}  // namespace sv::app

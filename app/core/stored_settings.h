@@ -1,0 +1,14 @@
+// Settings of the program's section of config.dat, stored only when they
+// change: each store replaces config.dat with a synced file, and shutdown
+// would otherwise pay for a dozen of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sv::app {
+
+void storeInt(const std::string& key, int32_t value);
+void storeBool(const std::string& key, bool value);
+
+}  // namespace sv::app
