@@ -1,9 +1,10 @@
 // PCM samples in and out of floating point, and the mapping of a frame to
 // another channel count: the one rule for both, used by the output library
 // (its mixing bus) and by the decoders (their packing to the format the
-// engine asks for). Header-only, so that the decoder modules, which link
-// nothing of the output library, include it from here, where the output
-// format is defined, without a link dependency.
+// engine asks for). It lives beside the output format it serves rather than
+// in platform/, which stands in for the operating system's services; being
+// header-only, the decoder modules include it without linking the output
+// library.
 //
 // The rule:
 // - Full scale of a `Bits`-bit sample is 2^(Bits-1): integer v reads as
@@ -11,7 +12,8 @@
 //   through a double bit-exact. The scale is the same both ways (not
 //   2^(Bits-1) - 1 one way), so +1.0 is one step above the largest value.
 // - Out to integers: x * 2^(Bits-1), rounded to the nearest whole number with
-//   ties to even (as nearbyint in the default rounding mode), then clamped to
+//   ties to even (as nearbyint in the default rounding mode: no bias, and
+//   what floating point does anyway), then clamped to
 //   -2^(Bits-1) ... 2^(Bits-1) - 1. A NaN gives silence (0). No dither.
 // - An int32 sample is full scale at 2^31, like a 32-bit one, and narrows by
 //   the same rule (as its exact double would; narrow() does it in integers).
