@@ -7,7 +7,7 @@
 //   frame reaches only to the end, and a string without its terminator ends
 //   with the data (it is not counted one unit past it).
 // - A string starting with a byte-order mark runs in two-byte units up to and
-//   including a zero unit. In a Unicode frame (encoding 1 or 2) the strings that
+//   including a zero unit. In a UTF-16 frame (encoding 1 or 2) the strings that
 //   follow the encoding do so even without a mark, so the empty string 00 00
 //   (as new frames and many writers have it) is one field, not two.
 // - Numbers are little-endian with the field's width: 1 byte unsigned, 2 bytes
@@ -27,13 +27,8 @@ bool isStringKind(std::string_view kind) {
     return kind == "text" || kind == "enctext" || kind == "ftext" || kind == "fenctext";
 }
 
-bool startsWithByteOrderMark(ByteView bytes) {
-    return bytes.size() >= 2 &&
-           ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
-}
-
 size_t stringExtent(ByteView rest, bool wideUnits) {
-    if (wideUnits || startsWithByteOrderMark(rest)) {
+    if (wideUnits || byteOrderMarkOf(rest) != ByteOrderMark::none) {
         for (size_t i = 0; i + 1 < rest.size(); i += 2)
             if (rest[i] == 0 && rest[i + 1] == 0) return i + 2;
         return rest.size();
@@ -42,14 +37,10 @@ size_t stringExtent(ByteView rest, bool wideUnits) {
     return zero == rest.end() ? rest.size() : static_cast<size_t>(zero - rest.begin()) + 1;
 }
 
-bool isUnicodeEncoding(uint8_t encoding) {
-    return encoding == 1 || encoding == 2;
-}
-
 size_t fieldExtent(const FieldDef& def, ByteView rest, uint8_t encoding) {
     if (isFixedSize(def)) return std::min(static_cast<size_t>(def.size), rest.size());
     if (isStringKind(def.kind))
-        return stringExtent(rest, followsEncoding(def) && isUnicodeEncoding(encoding));
+        return stringExtent(rest, followsEncoding(def) && isUtf16Encoding(encoding));
     return rest.size();  // binary, mtext, menctext and kinds this library does not know
 }
 
@@ -65,7 +56,7 @@ void walkFields(const TID3v2Frame& frame, Visit&& visit) {
     if (!hasFields(frame)) return;
     const ByteView data = frame.bytes();
     size_t offset = 0;
-    uint8_t encoding = 0;
+    uint8_t encoding = kEncodingLatin1;
     for (const FieldDef& def : frame.type->fields) {
         const FieldSpan span{&def, offset, fieldExtent(def, data.subspan(offset), encoding)};
         if (def.kind == "encoding" && span.extent > 0) encoding = data[offset];
@@ -93,7 +84,7 @@ bool followsEncoding(const FieldDef& def) {
 }
 
 uint8_t frameEncoding(const TID3v2Frame& frame) {
-    uint8_t encoding = 0;
+    uint8_t encoding = kEncodingLatin1;
     walkFields(frame, [&](const FieldSpan& span) {
         if (span.def->kind != "encoding") return false;
         if (span.extent > 0) encoding = frame.data[span.offset];

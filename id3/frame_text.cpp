@@ -14,6 +14,7 @@
 //   form: it is written as Windows-1252 when it fits, else as UTF-8, which
 //   reads back unchanged.
 #include <algorithm>
+#include <iterator>
 
 #include "id3/internal.h"
 
@@ -22,11 +23,6 @@ namespace sv::id3 {
 namespace {
 
 constexpr uint16_t kLineFeed = 0x000A;
-
-bool isByteOrderMark(ByteView units) {
-    return units.size() >= 2 &&
-           ((units[0] == 0xFF && units[1] == 0xFE) || (units[0] == 0xFE && units[1] == 0xFF));
-}
 
 bool isZeroUnit(ByteView bytes, size_t at) {
     return bytes[at] == 0 && bytes[at + 1] == 0;
@@ -40,8 +36,8 @@ ByteView withoutTrailingZeroUnits(ByteView bytes) {
 
 // One UTF-16 string; a leading mark sets the byte order for it and what follows.
 std::string decodeUtf16String(ByteView units, bool& bigEndian) {
-    if (isByteOrderMark(units)) {
-        bigEndian = units[0] == 0xFE;
+    if (const ByteOrderMark mark = byteOrderMarkOf(units); mark != ByteOrderMark::none) {
+        bigEndian = mark == ByteOrderMark::bigEndian;
         units = units.subspan(2);
     }
     return utf16ToUtf8(units, bigEndian);
@@ -81,13 +77,14 @@ Bytes utf16Bytes(std::string_view text, bool multi) {
         for (size_t at = 0; at + 1 < units.size(); at += 2)
             if (units[at] == kLineFeed && units[at + 1] == 0) units[at] = 0;
     }
-    units.insert(units.begin(), {0xFF, 0xFE});
+    units.insert(units.begin(), std::begin(kByteOrderMarkLe), std::end(kByteOrderMarkLe));
     units.push_back(0);
     units.push_back(0);
     return units;
 }
 
-// Re-writes every string that follows the encoding in UTF-16 and sets encoding 1.
+// Re-writes every string that follows the encoding in UTF-16 and sets the
+// encoding to UTF-16 with marks.
 bool switchToUnicode(TID3v2Frame& frame) {
     const ByteView data = frame.bytes();
     Bytes rebuilt;
@@ -100,7 +97,7 @@ bool switchToUnicode(TID3v2Frame& frame) {
         } else {
             const size_t start = rebuilt.size();
             rebuilt.insert(rebuilt.end(), bytes.begin(), bytes.end());
-            if (span.def->kind == "encoding" && !bytes.empty()) rebuilt[start] = 1;
+            if (span.def->kind == "encoding" && !bytes.empty()) rebuilt[start] = kEncodingUtf16;
         }
         end = span.offset + span.extent;
     }
@@ -111,7 +108,7 @@ bool switchToUnicode(TID3v2Frame& frame) {
 Bytes encodeForField(TID3v2Frame& frame, const FieldDef& def, std::string_view text) {
     const bool multi = isMultiString(def);
     if (!followsEncoding(def)) return legacyBytes(utf8ToLegacy(text), multi);
-    if (frameEncoding(frame) == 0) {
+    if (frameEncoding(frame) == kEncodingLatin1) {
         if (auto legacy = utf8ToLatin1(text)) return legacyBytes(*legacy, multi);
     }
     return utf16Bytes(text, multi);
@@ -122,9 +119,10 @@ Bytes encodeForField(TID3v2Frame& frame, const FieldDef& def, std::string_view t
 std::string readFieldText(const TID3v2Frame& frame, const FieldSpan& field) {
     const ByteView bytes = frame.bytes().subspan(field.offset, field.extent);
     const bool multi = isMultiString(*field.def);
-    if (isByteOrderMark(bytes)) return decodeUtf16(bytes, bytes[0] == 0xFE, multi);
-    const uint8_t encoding = followsEncoding(*field.def) ? frameEncoding(frame) : 0;
-    if (encoding == 1 || encoding == 2) return decodeUtf16(bytes, encoding == 2, multi);
+    if (const ByteOrderMark mark = byteOrderMarkOf(bytes); mark != ByteOrderMark::none)
+        return decodeUtf16(bytes, mark == ByteOrderMark::bigEndian, multi);
+    const uint8_t encoding = followsEncoding(*field.def) ? frameEncoding(frame) : kEncodingLatin1;
+    if (isUtf16Encoding(encoding)) return decodeUtf16(bytes, encoding == kEncodingUtf16Be, multi);
     return decodeLegacy(bytes, multi);
 }
 
@@ -132,7 +130,8 @@ void writeFieldText(TID3v2Frame& frame, std::string_view name, std::string_view 
     auto field = locateField(frame, name);
     if (!field) return;
     const uint8_t encoding = frameEncoding(frame);
-    const bool needsUnicode = encoding > 1 || (encoding == 0 && !utf8ToLatin1(text));
+    const bool v23Encoding = encoding == kEncodingLatin1 || encoding == kEncodingUtf16;
+    const bool needsUnicode = !v23Encoding || (encoding == kEncodingLatin1 && !utf8ToLatin1(text));
     if (followsEncoding(*field->def) && needsUnicode) {
         if (!switchToUnicode(frame)) return;
         field = locateField(frame, name);

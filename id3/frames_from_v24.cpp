@@ -7,9 +7,10 @@
 //   (encoding 2) or UTF-8 (encoding 3) text, or a text frame with several
 //   strings. Its strings then go to encoding 0 when every one fits ISO-8859-1,
 //   else to encoding 1; every other byte of the frame stays as it was.
-// - Where a frame's strings lie comes from its identifier (the layouts below);
-//   a frame whose layout is not known here keeps its bytes, and so does one
-//   with an encoding byte no version defines.
+// - Where a frame's strings lie comes from its fields in the frame definitions
+//   (frame_definitions_text.inc); the few frames whose strings the definitions
+//   do not show are described below. A frame without a layout keeps its
+//   bytes, and so does one with an encoding byte no version defines.
 // - Several strings of one field (v2.4's lists) become one, joined by "/", the
 //   separator v2.3 uses; people lists keep their strings apart.
 // - TDRC becomes TYER, TDAT (DDMM) and TIME (HHMM) as far as its timestamp goes;
@@ -18,6 +19,8 @@
 //   of them stood. A frame made this way gives way to one of the same
 //   identifier that the tag holds itself.
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 
 #include "id3/internal.h"
 
@@ -25,71 +28,84 @@ namespace sv::id3 {
 
 namespace {
 
-constexpr uint8_t kLatin1 = 0;
-constexpr uint8_t kUtf16 = 1;
-constexpr uint8_t kUtf16BigEndian = 2;
-constexpr uint8_t kUtf8 = 3;
-
 // The parts of a frame after its encoding byte.
 enum class Part {
     latin1,   // a zero-terminated ISO-8859-1 string, whatever the encoding
     encoded,  // one string in the frame's encoding
     joined,   // the strings up to the end, one field
     list,     // the strings up to the end, each its own
-    byte,
-    language,
-    date,    // eight digits, YYYYMMDD
-    synced,  // up to the end: a string in the frame's encoding and a 4-byte time, repeated
-    rest,    // bytes up to the end
+    fixed,    // a number of bytes (the picture type, a language, a date)
+    synced,   // up to the end: a string in the frame's encoding and a 4-byte time, repeated
+    rest,     // bytes up to the end
 };
 
-struct Layout {
-    std::string_view id;
-    std::vector<Part> parts;
+struct PartSpec {
+    Part part;
+    size_t size = 0;  // of a fixed part
 };
 
-const std::vector<Layout>& layouts() {
-    using enum Part;
-    static const std::vector<Layout> table = {
-        {"TXXX", {encoded, joined}},
-        {"WXXX", {encoded, rest}},
-        {"COMM", {language, encoded, joined}},
-        {"USLT", {language, encoded, joined}},
-        {"USER", {language, joined}},
-        {"APIC", {latin1, byte, encoded, rest}},
-        {"GEOB", {latin1, encoded, encoded, rest}},
-        {"SYLT", {language, byte, byte, encoded, synced}},
-        {"OWNE", {latin1, date, joined}},
-        {"COMR", {latin1, date, latin1, byte, encoded, encoded, latin1, rest}},
-        {"IPLS", {list}},
-        {"TIPL", {list}},
-        {"TMCL", {list}},
-    };
-    return table;
-}
+using Layout = std::vector<PartSpec>;
 
-const std::vector<Part>* layoutOf(std::string_view id) {
-    static const std::vector<Part> textFrame = {Part::joined};
-    for (const Layout& layout : layouts())
-        if (layout.id == id) return &layout.parts;
-    return id.starts_with('T') ? &textFrame : nullptr;
-}
-
-size_t fixedSize(Part part) {
-    switch (part) {
-        case Part::byte:
-            return 1;
-        case Part::language:
-            return 3;
-        case Part::date:
-            return 8;
-        default:
-            return 0;
+// A frame's parts from its fields in the frame definitions. Only the last
+// string that follows the encoding may be one of v2.4's lists; a string that
+// does not follow it ends with a zero unless it is the last field (the URL of
+// WXXX). Frames whose fields do not start with the encoding byte have no
+// strings to re-encode: none.
+std::optional<Layout> layoutFromFields(const std::vector<FieldDef>& fields) {
+    if (fields.empty() || fields.front().kind != "encoding") return std::nullopt;
+    Layout layout;
+    for (size_t i = 1; i < fields.size(); ++i) {
+        const FieldDef& field = fields[i];
+        const bool last = i + 1 == fields.size();
+        if (isFixedSize(field)) {
+            layout.push_back({Part::fixed, static_cast<size_t>(field.size)});
+        } else if (field.kind == "binary") {
+            layout.push_back({Part::rest});
+        } else if (followsEncoding(field)) {
+            layout.push_back({isMultiString(field) ? Part::list
+                              : last               ? Part::joined
+                                                   : Part::encoded});
+        } else {
+            layout.push_back({last ? Part::rest : Part::latin1});
+        }
     }
+    return layout;
 }
 
-bool isWide(uint8_t encoding) {
-    return encoding == kUtf16 || encoding == kUtf16BigEndian;
+struct Layouts {
+    std::unordered_map<std::string, Layout> byId;  // upper-case identifiers
+    Layout textFrame;
+};
+
+// The layouts of the frame definitions, and the few the definitions cannot give.
+Layouts makeLayouts() {
+    Layouts layouts;
+    const FrameDefinitions& definitions = frameDefinitions();
+    for (const auto& [lowerId, index] : definitions.typeById)
+        if (auto layout = layoutFromFields(definitions.types[index].fields))
+            layouts.byId.emplace(asciiUpper(lowerId), std::move(*layout));
+    // v2.4's own text frames (TDRC, TSOP, ...) have no definition: they are
+    // laid out as every text frame is.
+    layouts.textFrame = layouts.byId.at("TIT2");
+    // The definitions show these frames as one binary field, as their field
+    // access has them, yet their strings follow an encoding byte that v2.3
+    // may not have. (TIPL and TMCL, also undefined, become IPLS from their
+    // strings alone.)
+    using enum Part;
+    layouts.byId.insert({
+        {"SYLT", {{fixed, 3}, {fixed, 1}, {fixed, 1}, {encoded}, {synced}}},
+        {"OWNE", {{latin1}, {fixed, 8}, {joined}}},
+        {"COMR",
+         {{latin1}, {fixed, 8}, {latin1}, {fixed, 1}, {encoded}, {encoded}, {latin1}, {rest}}},
+    });
+    return layouts;
+}
+
+const Layout* layoutOf(std::string_view id) {
+    static const Layouts layouts = makeLayouts();
+    const auto found = layouts.byId.find(std::string(id));
+    if (found != layouts.byId.end()) return &found->second;
+    return id.starts_with('T') ? &layouts.textFrame : nullptr;
 }
 
 // Reads frame data from the front; every read stops at the end of the data.
@@ -111,21 +127,20 @@ class Reader {
     }
 
     std::string takeString() {
-        if (!isWide(encoding_)) {
+        if (!isUtf16Encoding(encoding_)) {
             ByteView bytes = takeNarrow();
             if (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            return encoding_ == kUtf8 && isValidUtf8(text) ? std::string(text)
-                                                           : legacyToUtf8(bytes);
+            return encoding_ == kEncodingUtf8 && isValidUtf8(text) ? std::string(text)
+                                                                   : legacyToUtf8(bytes);
         }
         size_t end = 0;
         while (end + 1 < rest_.size() && (rest_[end] != 0 || rest_[end + 1] != 0)) end += 2;
         ByteView units = rest_.first(end);
         take(end + 2);
-        bool bigEndian = encoding_ == kUtf16BigEndian;
-        if (units.size() >= 2 &&
-            ((units[0] == 0xFF && units[1] == 0xFE) || (units[0] == 0xFE && units[1] == 0xFF))) {
-            bigEndian = units[0] == 0xFE;
+        bool bigEndian = encoding_ == kEncodingUtf16Be;
+        if (const ByteOrderMark mark = byteOrderMarkOf(units); mark != ByteOrderMark::none) {
+            bigEndian = mark == ByteOrderMark::bigEndian;
             units = units.subspan(2);
         }
         return utf16ToUtf8(units, bigEndian);
@@ -168,10 +183,10 @@ std::string joined(const std::vector<std::string>& strings) {
     return text;
 }
 
-Decoded decode(const std::vector<Part>& parts, Reader& reader) {
+Decoded decode(const Layout& layout, Reader& reader) {
     Decoded decoded;
-    for (const Part part : parts) {
-        switch (part) {
+    for (const PartSpec& spec : layout) {
+        switch (spec.part) {
             case Part::latin1:
                 addRaw(decoded, reader.takeNarrow());
                 break;
@@ -197,8 +212,8 @@ Decoded decode(const std::vector<Part>& parts, Reader& reader) {
             case Part::rest:
                 addRaw(decoded, reader.take(SIZE_MAX));
                 break;
-            default:
-                addRaw(decoded, reader.take(fixedSize(part)));
+            case Part::fixed:
+                addRaw(decoded, reader.take(spec.size));
                 break;
         }
     }
@@ -209,18 +224,18 @@ uint8_t encodingFor(const std::vector<Piece>& pieces) {
     const bool fits = std::all_of(pieces.begin(), pieces.end(), [](const Piece& piece) {
         return !piece.isText || utf8ToLatin1(piece.text).has_value();
     });
-    return fits ? kLatin1 : kUtf16;
+    return fits ? kEncodingLatin1 : kEncodingUtf16;
 }
 
 void appendString(Bytes& out, std::string_view text, uint8_t encoding) {
-    if (encoding == kLatin1) {
+    if (encoding == kEncodingLatin1) {
         const std::string latin1 = utf8ToLatin1(text).value_or(std::string());
         out.insert(out.end(), latin1.begin(), latin1.end());
         out.push_back(0);
         return;
     }
     const Bytes units = utf8ToUtf16Le(text);
-    out.insert(out.end(), {0xFF, 0xFE});
+    out.insert(out.end(), std::begin(kByteOrderMarkLe), std::end(kByteOrderMarkLe));
     out.insert(out.end(), units.begin(), units.end());
     out.insert(out.end(), {0, 0});
 }
@@ -239,7 +254,7 @@ Bytes encode(const std::vector<Piece>& pieces) {
 }
 
 uint8_t encodingOf(ByteView data) {
-    return data.empty() ? kLatin1 : data[0];
+    return data.empty() ? kEncodingLatin1 : data[0];
 }
 
 // The strings of a frame that starts with an encoding byte.
@@ -250,12 +265,13 @@ std::vector<std::string> stringsOf(ByteView data) {
 
 // The frame's data as v2.3 holds it.
 Bytes v23Data(std::string_view id, ByteView data) {
-    const std::vector<Part>* parts = layoutOf(id);
+    const Layout* layout = layoutOf(id);
     const uint8_t encoding = encodingOf(data);
-    if (!parts || data.empty() || encoding > kUtf8) return Bytes(data.begin(), data.end());
+    if (!layout || data.empty() || encoding > kEncodingUtf8) return Bytes(data.begin(), data.end());
     Reader reader(data.subspan(1), encoding);
-    const Decoded decoded = decode(*parts, reader);
-    if (encoding <= kUtf16 && !decoded.hadLists) return Bytes(data.begin(), data.end());
+    const Decoded decoded = decode(*layout, reader);
+    const bool v23Encoding = encoding == kEncodingLatin1 || encoding == kEncodingUtf16;
+    if (v23Encoding && !decoded.hadLists) return Bytes(data.begin(), data.end());
     return encode(decoded.pieces);
 }
 
@@ -350,7 +366,7 @@ class Converter {
         if (names.size() % 2 != 0) names.emplace_back();  // keeps role and name in pairs
         peopleNames_.insert(peopleNames_.end(), names.begin(), names.end());
         if (people_) return;
-        people_ = appendReadFrame(tag_, "IPLS", Bytes{kLatin1}, frame.group);
+        people_ = appendReadFrame(tag_, "IPLS", Bytes{kEncodingLatin1}, frame.group);
         if (people_) derived_.push_back(people_);
     }
 

@@ -17,7 +17,7 @@ size_t defaultExtent(const FieldDef& def) {
 
 void fillDefault(const FieldDef& def, std::span<uint8_t> field) {
     if (def.kind == "encoding" && !field.empty()) {
-        field[0] = 1;  // new frames hold Unicode text
+        field[0] = kEncodingUtf16;  // new frames hold Unicode text
     } else if (def.kind == "language") {
         const std::string code = userLanguageCode();
         std::copy_n(code.begin(), std::min(code.size(), field.size()), field.begin());

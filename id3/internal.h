@@ -85,6 +85,32 @@ using HeapAllocFn = void* (*)(size_t size);
 // Returns the function it replaces; null restores malloc.
 HeapAllocFn setHeapAllocForTesting(HeapAllocFn alloc);
 
+// ---- Text encodings of frames -------------------------------------------------
+
+// The values of an ID3v2 frame's encoding byte. v2.3, the model of this
+// library, has the first two; a v2.4 frame may have any of them.
+inline constexpr uint8_t kEncodingLatin1 = 0;   // ISO-8859-1 (read as Windows-1252)
+inline constexpr uint8_t kEncodingUtf16 = 1;    // UTF-16, each string with a byte-order mark
+inline constexpr uint8_t kEncodingUtf16Be = 2;  // UTF-16 big-endian without a mark
+inline constexpr uint8_t kEncodingUtf8 = 3;
+
+inline bool isUtf16Encoding(uint8_t encoding) {
+    return encoding == kEncodingUtf16 || encoding == kEncodingUtf16Be;
+}
+
+// The byte-order mark this library writes before UTF-16 text: little-endian.
+inline constexpr uint8_t kByteOrderMarkLe[] = {0xFF, 0xFE};
+
+enum class ByteOrderMark { none, littleEndian, bigEndian };
+
+// The byte-order mark the bytes start with (FF FE or FE FF), if any.
+inline ByteOrderMark byteOrderMarkOf(ByteView bytes) {
+    if (bytes.size() < 2) return ByteOrderMark::none;
+    if (bytes[0] == 0xFF && bytes[1] == 0xFE) return ByteOrderMark::littleEndian;
+    if (bytes[0] == 0xFE && bytes[1] == 0xFF) return ByteOrderMark::bigEndian;
+    return ByteOrderMark::none;
+}
+
 // ---- Text (text_encoding.cpp) ------------------------------------------------
 
 bool isValidUtf8(std::string_view text);

@@ -1,6 +1,7 @@
-// What the files of svdsp share: the output format, PCM conversion, fades,
-// streams and their handshake, the equaliser, the limiter, the visualisation
-// feed and the output object that ties them to a sink and the output thread.
+// What the files of svdsp share: the output format, PCM conversion (by the
+// rule of pcm.h), rate conversion, fades, streams and their handshake, the
+// equaliser, the limiter, the visualisation feed, the spectrum and the output
+// object that ties them to a sink and the output thread.
 // Nothing here is exported; tests reach it through the object library.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "platform/event.h"
 #include "platform/mutex.h"
 #include "platform/thread.h"
+#include "svdsp/pcm.h"
 #include "svdsp/svdsp.h"
 
 namespace sv::dsp {
@@ -42,36 +44,18 @@ bool isValidRate(int rate);
 bool isValidChannels(int channels);
 bool isValidBits(int bits);
 
-// Appends whole frames of `pcm` (in `from`) to `out` as samples in -1 ... 1
-// with `outChannels` channels; a partial last frame is ignored.
-void decodePcm(std::span<const std::byte> pcm, Format from, int outChannels,
+// Appends whole frames of `bytes` (PCM in `from`) to `out` as samples in
+// -1 ... 1 with `outChannels` channels (mapped as svdsp/pcm.h says); a
+// partial last frame is ignored.
+void decodePcm(std::span<const std::byte> bytes, Format from, int outChannels,
                std::vector<double>& out);
-// Samples rounded to `bits`-bit PCM and clamped (8 bits unsigned, others
-// signed little-endian); appended to `out`.
+// Samples as `bits`-bit PCM by the rule of svdsp/pcm.h (rounded to nearest,
+// ties to even, clamped; 8 bits unsigned, others signed little-endian);
+// appended to `out`.
 void encodePcm(std::span<const double> samples, int bits, std::vector<std::byte>& out);
 
-// Nearest whole number, ties to even, as nearbyint in the default rounding
-// mode: adding 1.5 * 2^52 leaves no bits below the units. Plain arithmetic,
-// as the baseline processor has no rounding instruction, so that loops
-// around it vectorise and no call is made per sample. Exact for |x| < 2^51.
-inline double roundToEven(double x) {
-    constexpr double kShifter = 0x1.8p52;
-    return (x + kShifter) - kShifter;
-}
-
-// `sample` in -1 ... 1 as a signed integer of full scale `scale` (2^(bits-1)),
-// rounded and clamped; clamping first gives the same result, as the limits
-// are whole numbers, and keeps the rounding exact. A NaN gives silence.
-inline int32_t quantise(double sample, double scale) {
-    double scaled = sample * scale;
-    scaled = scaled == scaled ? scaled : 0.0;
-    scaled = scaled < -scale ? -scale : scaled;
-    scaled = scaled > scale - 1 ? scale - 1 : scaled;
-    return static_cast<int32_t>(roundToEven(scaled));
-}
-
 inline int16_t toInt16(double sample) {
-    return static_cast<int16_t>(quantise(sample, 32768.0));
+    return static_cast<int16_t>(pcm::quantise<16>(sample));
 }
 
 // ---- Rate conversion (resampler.cpp) -----------------------------------------
@@ -288,14 +272,15 @@ void setVisProc(outVisProc proc, void* visData);
 // Makes the hook's storage exist, so that it outlives the output at exit.
 void prepareVisHook();
 
-// ---- Spectrum (spectrum.cpp) ----------------------------------------------------------
+// ---- Spectrum (fft_energy.cpp) --------------------------------------------------------
 
 void spectrumEnergy(int32_t n, int32_t* pairs);
 
 // ---- The output (output_core.cpp, output_thread.cpp) ----------------------------------
 
 outParamsRec defaultParams();
-// Frames mixed at a time: about 23 ms.
+// Frames mixed at a time: 1024 for every 48 kHz of rate or part of it
+// (23 ms at 44.1 kHz, 21 ms at 48 kHz).
 size_t periodFrames(int rate);
 
 class Output {
@@ -338,8 +323,8 @@ class Output {
     outParamsRec params_ GUARDED_BY(outputMutex) = defaultParams();
     std::array<std::shared_ptr<Stream>, kMaxStreams> streams_ GUARDED_BY(outputMutex);
     std::unique_ptr<Sink> sink_ GUARDED_BY(outputMutex);
-    // Emplaced and reset, never move-assigned: Thread's move assignment
-    // releases its old state twice (platform/thread.cpp).
+    // The output thread while the output is open: started by openLocked(),
+    // joined by shutdown() without outputMutex held.
     std::optional<Thread> thread_ GUARDED_BY(lifecycle_);
     bool open_ GUARDED_BY(outputMutex) = false;
     bool stopping_ GUARDED_BY(outputMutex) = false;

@@ -1,6 +1,7 @@
 // Our own conversion of decoded samples to the output's channels and sample
-// width. Samples are interleaved; float samples are full scale at 1.0, int32
-// samples at 2^31. Conversions round to the nearest value and saturate; they
+// width, by the one PCM rule of the output library (svdsp/pcm.h). Samples are
+// interleaved; float samples are full scale at 1.0, int32 samples at 2^31.
+// Conversions round to the nearest value (ties to even) and saturate; they
 // never dither, so a source as wide as the output passes unchanged.
 #pragma once
 
@@ -11,10 +12,11 @@
 
 namespace sv::decoders {
 
-// Maps `frames` frames of `inChannels` channels to `outChannels`, replacing
-// `out`. Mono is copied to every channel; to mono, all channels are averaged;
-// otherwise output channel c takes the average of the input channels i with
-// i % outChannels == c (fewer channels) or input channel c % inChannels (more).
+// Maps the whole frames of `in` (`inChannels` channels) to `outChannels`,
+// replacing `out`. Mono is copied to every channel; to mono, all channels are
+// averaged; otherwise output channel c takes the average of the input channels
+// i with i % outChannels == c (fewer channels) or input channel c % inChannels
+// (more).
 template <class Sample>
 void mixChannels(std::span<const Sample> in, int inChannels, int outChannels,
                  std::vector<Sample>& out);

@@ -64,11 +64,13 @@ TEST(SamplePacking, RoundsSaturatesAndOffsetsEightBits) {
     };
     for (const IntegerCase& c : std::vector<IntegerCase>{
              {0x12345678, 16, 0x1234},
-             {0x12348000, 16, 0x1235},
+             {0x12348000, 16, 0x1234},  // ties to even, as float samples round
+             {0x12358000, 16, 0x1236},
              {0x7FFFFFFF, 16, 0x7FFF},
              {INT32_MIN, 16, 0x8000},
              {-1, 16, 0},
-             {0x12345680, 24, 0x123457},
+             {0x12345680, 24, 0x123456},
+             {0x12345780, 24, 0x123458},
              {0x7F000000, 8, 0xFF},
              {INT32_MIN, 8, 0x00},
              {0x12345678, 32, 0x12345678},
@@ -87,6 +89,7 @@ TEST(ChannelMapping, CopiesAveragesAndRepeats) {
     for (const Case& c : std::vector<Case>{
              {{1, 2}, 1, 2, {1, 1, 2, 2}},                 // mono to every channel
              {{10, 20, -4, 8}, 2, 1, {15, 2}},             // stereo averaged
+             {{1, 2, 2, 3, -2, -1}, 2, 1, {2, 2, -2}},     // means round to even
              {{1, 2, 3, 4, 5, 6}, 6, 2, {3, 4}},           // (1+3+5)/3, (2+4+6)/3
              {{1, 2}, 2, 4, {1, 2, 1, 2}},                 // more channels repeat
              {{INT32_MAX, INT32_MAX}, 2, 1, {INT32_MAX}},  // no overflow
