@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -55,7 +55,7 @@ void busRoundTrip(benchmark::State& state) {
 }
 
 class BareQueue {
-public:
+  public:
     void push(const Payload& payload) {
         {
             std::lock_guard lock(mutex_);
@@ -75,7 +75,7 @@ public:
         return items_.size();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Payload> items_;
@@ -85,7 +85,8 @@ void bareRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         BareQueue queue;
         std::thread consumer([&] {
-            for (int received = 0; received < kMessages; ++received) benchmark::DoNotOptimize(queue.pop());
+            for (int received = 0; received < kMessages; ++received)
+                benchmark::DoNotOptimize(queue.pop());
         });
         for (int i = 0; i < kMessages; ++i) {
             if ((i & 1023) == 0)
@@ -112,14 +113,18 @@ void bareWithBlocksRoundTrip(benchmark::State& state) {
                 items.pop_front();
                 lock.unlock();
                 Payload payload{};
-                std::memcpy(&payload, block, std::min<size_t>(sizeof payload, size_t(_mgetsize(block))));
+                std::memcpy(&payload, block,
+                            std::min<size_t>(sizeof payload, size_t(_mgetsize(block))));
                 _mfree(block);
                 benchmark::DoNotOptimize(payload);
             }
         });
         for (int i = 0; i < kMessages; ++i) {
             if ((i & 1023) == 0)
-                while ([&] { std::lock_guard lock(mutex); return items.size(); }() >= kBacklog)
+                while ([&] {
+                    std::lock_guard lock(mutex);
+                    return items.size();
+                }() >= kBacklog)
                     std::this_thread::yield();
             Payload payload{i, i * 3};
             void* block = varallocex(&payload, sizeof payload, "msg");
@@ -138,9 +143,18 @@ using sv::bench::RatioReporter;
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("bus/pluginMsg", busRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark("bus/bare_queue", bareRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark("bus/bare_queue_with_blocks", bareWithBlocksRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark("bus/pluginMsg", busRoundTrip)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("bus/bare_queue", bareRoundTrip)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("bus/bare_queue_with_blocks", bareWithBlocksRoundTrip)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -54,7 +54,8 @@ void decodeThroughTheModule(benchmark::State& state, const Entries& entries, con
 
 void decodeWithTheProgram(benchmark::State& state, const std::string& mp3) {
     for (auto _ : state)
-        if (!sv::bench::runQuietly({"mpg123", "-q", "-w", "/dev/null", mp3})) state.SkipWithError("mpg123 failed");
+        if (!sv::bench::runQuietly({"mpg123", "-q", "-w", "/dev/null", mp3}))
+            state.SkipWithError("mpg123 failed");
 }
 
 using sv::bench::RatioReporter;

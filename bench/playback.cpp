@@ -70,7 +70,8 @@ void playThroughTheEngine(benchmark::State& state, const std::string& mp3, sv::T
 
 void decodeWithTheProgram(benchmark::State& state, const std::string& mp3) {
     for (auto _ : state)
-        if (!sv::bench::runQuietly({"mpg123", "-q", "-w", "/dev/null", mp3})) state.SkipWithError("mpg123 failed");
+        if (!sv::bench::runQuietly({"mpg123", "-q", "-w", "/dev/null", mp3}))
+            state.SkipWithError("mpg123 failed");
 }
 
 using sv::bench::RatioReporter;

@@ -4,8 +4,8 @@
 // path, and every line's name is found through the index.
 //
 // The reference does the same job with std::stable_sort and std::lower_bound
-// (through std::equal_range) over a std::vector<std::string>: the model sorts and finds without regard to
-// case, so the reference lower-cases each key once with the same text module
+// (through std::equal_range) over a std::vector<std::string>: the model sorts and finds without
+// regard to case, so the reference lower-cases each key once with the same text module
 // (sv::lowerCase) and then sorts and searches the lowered keys bytewise. A
 // second reference that skips the case folding (a different, cheaper job) is
 // timed too and its ratio printed for information.

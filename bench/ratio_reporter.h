@@ -11,7 +11,7 @@
 namespace sv::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();

@@ -165,8 +165,8 @@ SV_EXPORT int32_t fsControl(fsControlRec* record);
    threads with finishMsg, windows with _mfree after copying. */
 
 SV_EXPORT void pluginMsg(uint32_t target, uint32_t message, const void* data, int32_t length);
-SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint32_t message,
-                             const void* data, int32_t length);
+SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint32_t message, const void* data,
+                             int32_t length);
 SV_EXPORT void pluginMsgX(uint32_t target, uint32_t message);
 SV_EXPORT void pluginMsgFromX(uintptr_t sender, uint32_t target, uint32_t message);
 /* Copies the whole block; the destination must hold it. Prefer getMsgPrmN. */

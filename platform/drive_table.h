@@ -14,10 +14,10 @@
 namespace sv {
 
 struct CdDrive {
-    char letter = 0;           // upper case
-    std::string device;        // a device node (/dev/sr0) or an image file (.cue, .toc)
-    std::string volumeLabel;   // "Audio CD" while an audio disc is in the drive
-    uint32_t serial = 0;       // the volume serial of the disc in the drive, 0 when none
+    char letter = 0;          // upper case
+    std::string device;       // a device node (/dev/sr0) or an image file (.cue, .toc)
+    std::string volumeLabel;  // "Audio CD" while an audio disc is in the drive
+    uint32_t serial = 0;      // the volume serial of the disc in the drive, 0 when none
 };
 
 // Replaces the table; the CD layer calls this when drives or discs change.

@@ -17,7 +17,7 @@ struct EventState;
 }
 
 class SV_EXPORT Event {
-public:
+  public:
     enum class Reset { Auto, Manual };
     explicit Event(Reset reset = Reset::Auto, bool initiallySet = false);
 
@@ -29,7 +29,7 @@ public:
 
     const std::shared_ptr<detail::EventState>& state() const { return state_; }
 
-private:
+  private:
     std::shared_ptr<detail::EventState> state_;
 };
 

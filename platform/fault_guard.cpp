@@ -61,25 +61,35 @@ uint32_t codeFor(int signal, const siginfo_t* info, uintptr_t faultAddress, uint
     switch (signal) {
         case SIGSEGV:
             // A fault at the low end of the stack, or just below it, is the guard page.
-            if (stackLow && faultAddress < stackLow + 64 * 1024 && faultAddress + 256 * 1024 >= stackLow)
+            if (stackLow && faultAddress < stackLow + 64 * 1024 &&
+                faultAddress + 256 * 1024 >= stackLow)
                 return SV_EXC_STACK_OVERFLOW;
             return SV_EXC_ACCESS_VIOLATION;
         case SIGBUS:
-            return info->si_code == BUS_ADRALN ? SV_EXC_DATATYPE_MISALIGNMENT : SV_EXC_IN_PAGE_ERROR;
+            return info->si_code == BUS_ADRALN ? SV_EXC_DATATYPE_MISALIGNMENT
+                                               : SV_EXC_IN_PAGE_ERROR;
         case SIGILL:
             return info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG
                        ? SV_EXC_PRIV_INSTRUCTION
                        : SV_EXC_ILLEGAL_INSTRUCTION;
         case SIGFPE:
             switch (info->si_code) {
-                case FPE_INTDIV: return SV_EXC_INT_DIVIDE_BY_ZERO;
-                case FPE_INTOVF: return SV_EXC_INT_OVERFLOW;
-                case FPE_FLTDIV: return SV_EXC_FLT_DIVIDE_BY_ZERO;
-                case FPE_FLTOVF: return SV_EXC_FLT_OVERFLOW;
-                case FPE_FLTUND: return SV_EXC_FLT_UNDERFLOW;
-                case FPE_FLTRES: return SV_EXC_FLT_INEXACT_RESULT;
-                case FPE_FLTSUB: return SV_EXC_ARRAY_BOUNDS_EXCEEDED;
-                default: return SV_EXC_FLT_INVALID_OPERATION;
+                case FPE_INTDIV:
+                    return SV_EXC_INT_DIVIDE_BY_ZERO;
+                case FPE_INTOVF:
+                    return SV_EXC_INT_OVERFLOW;
+                case FPE_FLTDIV:
+                    return SV_EXC_FLT_DIVIDE_BY_ZERO;
+                case FPE_FLTOVF:
+                    return SV_EXC_FLT_OVERFLOW;
+                case FPE_FLTUND:
+                    return SV_EXC_FLT_UNDERFLOW;
+                case FPE_FLTRES:
+                    return SV_EXC_FLT_INEXACT_RESULT;
+                case FPE_FLTSUB:
+                    return SV_EXC_ARRAY_BOUNDS_EXCEEDED;
+                default:
+                    return SV_EXC_FLT_INVALID_OPERATION;
             }
         case SIGTRAP:
             return info->si_code == TRAP_TRACE ? SV_EXC_SINGLE_STEP : SV_EXC_BREAKPOINT;
@@ -166,7 +176,9 @@ void recordProgramException(SvExceptionRecord& record, std::string className, st
 
 }  // namespace
 
-std::string exceptionClassName(const std::exception& error) { return demangle(typeid(error).name()); }
+std::string exceptionClassName(const std::exception& error) {
+    return demangle(typeid(error).name());
+}
 
 std::string currentExceptionClassName() {
     const std::type_info* type = abi::__cxa_current_exception_type();

@@ -20,7 +20,9 @@ std::string environmentOr(const char* name, std::string fallback) {
 
 namespace {
 
-const passwd* passwordEntry() { return getpwuid(geteuid()); }
+const passwd* passwordEntry() {
+    return getpwuid(geteuid());
+}
 
 // XDG says a relative value must be ignored.
 std::string xdgFolder(const char* variable, const char* underHome) {
@@ -58,10 +60,18 @@ std::string homeFolder() {
     return "/tmp";
 }
 
-std::string xdgConfigHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::string xdgDataHome() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
-std::string xdgStateHome() { return xdgFolder("XDG_STATE_HOME", ".local/state"); }
-std::string xdgCacheHome() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+std::string xdgConfigHome() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+std::string xdgDataHome() {
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
+std::string xdgStateHome() {
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+}
+std::string xdgCacheHome() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
 std::string xdgRuntimeDir() {
     std::string value = environmentOr("XDG_RUNTIME_DIR", "");
     return !value.empty() && value.front() == '/' ? value : std::string();

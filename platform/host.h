@@ -8,10 +8,10 @@
 
 namespace sv {
 
-SV_EXPORT std::string userName();       // login name; "user" when none can be found
-SV_EXPORT std::string hostName();       // short host name; "localhost" when unknown
-SV_EXPORT std::string executablePath(); // absolute path of the running program
-SV_EXPORT std::string homeFolder();     // $HOME, else the password entry's folder
+SV_EXPORT std::string userName();        // login name; "user" when none can be found
+SV_EXPORT std::string hostName();        // short host name; "localhost" when unknown
+SV_EXPORT std::string executablePath();  // absolute path of the running program
+SV_EXPORT std::string homeFolder();      // $HOME, else the password entry's folder
 
 // XDG base folders, each honouring its variable when it holds an absolute path.
 SV_EXPORT std::string xdgConfigHome();  // $XDG_CONFIG_HOME or ~/.config

@@ -12,8 +12,8 @@ struct SvPluginThread {
     sv::Thread thread;
 };
 
-SV_EXTERN_C SV_EXPORT SvPluginThread* svCreatePluginThread(SvPluginThreadBody body, void* context,
-                                                           uint32_t* threadId) {
+extern "C" SV_EXPORT SvPluginThread* svCreatePluginThread(SvPluginThreadBody body, void* context,
+                                                          uint32_t* threadId) {
     if (threadId) *threadId = 0;
     if (!body) return nullptr;
     return sv::boundaryGuard("svCreatePluginThread", static_cast<SvPluginThread*>(nullptr), [&] {
@@ -24,7 +24,7 @@ SV_EXTERN_C SV_EXPORT SvPluginThread* svCreatePluginThread(SvPluginThreadBody bo
     });
 }
 
-SV_EXTERN_C SV_EXPORT int32_t svJoinPluginThread(SvPluginThread* thread, uint32_t timeoutMs) {
+extern "C" SV_EXPORT int32_t svJoinPluginThread(SvPluginThread* thread, uint32_t timeoutMs) {
     if (!thread) return 1;
     const auto timeout =
         timeoutMs == UINT32_MAX ? sv::kWaitForever : std::chrono::milliseconds(timeoutMs);
@@ -32,6 +32,6 @@ SV_EXTERN_C SV_EXPORT int32_t svJoinPluginThread(SvPluginThread* thread, uint32_
                              [&] { return thread->thread.join(timeout) ? 1 : 0; });
 }
 
-SV_EXTERN_C SV_EXPORT void svReleasePluginThread(SvPluginThread* thread) {
+extern "C" SV_EXPORT void svReleasePluginThread(SvPluginThread* thread) {
     const std::unique_ptr<SvPluginThread> released(thread);
 }

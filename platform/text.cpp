@@ -149,7 +149,9 @@ std::string upperCase(std::string_view text) {
 
 int compareNoCase(std::string_view a, std::string_view b) {
     if (isAscii(a) && isAscii(b)) {  // the common case, without copies
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
             unsigned char x = static_cast<unsigned char>(lower(a[i]));
             unsigned char y = static_cast<unsigned char>(lower(b[i]));

@@ -25,7 +25,7 @@ constexpr int kPriorityHighest = 2;
 constexpr int kPriorityTimeCritical = 15;
 
 class SV_EXPORT Thread {
-public:
+  public:
     Thread() = default;
     // Starts `body` on a new thread whose queue already exists.
     explicit Thread(std::function<void()> body);
@@ -41,7 +41,7 @@ public:
 
     struct State;
 
-private:
+  private:
     void letGo() noexcept;
 
     std::shared_ptr<State> state_;

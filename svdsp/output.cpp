@@ -14,61 +14,61 @@ using sv::dsp::Output;
 
 }  // namespace
 
-SV_EXTERN_C SV_EXPORT int32_t outInit(void) {
+extern "C" SV_EXPORT int32_t outInit(void) {
     return sv::boundaryGuard("outInit", -1, [] { return Output::instance().init(); });
 }
 
-SV_EXTERN_C SV_EXPORT void outGetParams(outParamsRec* params) {
+extern "C" SV_EXPORT void outGetParams(outParamsRec* params) {
     sv::boundaryGuard("outGetParams", [&] {
         if (params) *params = Output::instance().params();
     });
 }
 
-SV_EXTERN_C SV_EXPORT void outSetParams(const outParamsRec* params) {
+extern "C" SV_EXPORT void outSetParams(const outParamsRec* params) {
     sv::boundaryGuard("outSetParams", [&] {
         if (params) Output::instance().setParams(*params);
     });
 }
 
-SV_EXTERN_C SV_EXPORT int32_t outNewStream(outStreamRec** record) {
+extern "C" SV_EXPORT int32_t outNewStream(outStreamRec** record) {
     return sv::boundaryGuard("outNewStream", -1,
                              [&] { return Output::instance().newStream(record); });
 }
 
-SV_EXTERN_C SV_EXPORT void outClear(int32_t stream) {
+extern "C" SV_EXPORT void outClear(int32_t stream) {
     sv::boundaryGuard("outClear", [&] { Output::instance().clear(stream); });
 }
 
-SV_EXTERN_C SV_EXPORT void outFadeIn(int32_t stream, int32_t milliseconds, int32_t mode) {
+extern "C" SV_EXPORT void outFadeIn(int32_t stream, int32_t milliseconds, int32_t mode) {
     sv::boundaryGuard("outFadeIn", [&] { Output::instance().fadeIn(stream, milliseconds, mode); });
 }
 
-SV_EXTERN_C SV_EXPORT void outFadeOut(int32_t stream, int32_t milliseconds, int32_t mode) {
+extern "C" SV_EXPORT void outFadeOut(int32_t stream, int32_t milliseconds, int32_t mode) {
     sv::boundaryGuard("outFadeOut",
                       [&] { Output::instance().fadeOut(stream, milliseconds, mode); });
 }
 
-SV_EXTERN_C SV_EXPORT void outCloseStream(int32_t stream) {
+extern "C" SV_EXPORT void outCloseStream(int32_t stream) {
     sv::boundaryGuard("outCloseStream", [&] { Output::instance().closeStream(stream); });
 }
 
-SV_EXTERN_C SV_EXPORT void outFree(void) {
+extern "C" SV_EXPORT void outFree(void) {
     sv::boundaryGuard("outFree", [] { Output::instance().free(); });
 }
 
-SV_EXTERN_C SV_EXPORT void outSetEqualizer(const dspDataRec* data) {
+extern "C" SV_EXPORT void outSetEqualizer(const dspDataRec* data) {
     sv::boundaryGuard("outSetEqualizer", [&] {
         if (data) sv::dsp::equalizerSettings().set(*data);
     });
 }
 
-SV_EXTERN_C SV_EXPORT void outGetEqualizer(dspDataRec* data) {
+extern "C" SV_EXPORT void outGetEqualizer(dspDataRec* data) {
     sv::boundaryGuard("outGetEqualizer", [&] {
         if (data) *data = sv::dsp::equalizerSettings().get();
     });
 }
 
-SV_EXTERN_C SV_EXPORT int32_t outGetFilter(float* gains, int32_t count) {
+extern "C" SV_EXPORT int32_t outGetFilter(float* gains, int32_t count) {
     return sv::boundaryGuard("outGetFilter", 0, [&] {
         if (!gains || count <= 0) return 0;
         const outParamsRec params = Output::instance().params();
@@ -83,16 +83,16 @@ SV_EXTERN_C SV_EXPORT int32_t outGetFilter(float* gains, int32_t count) {
     });
 }
 
-SV_EXTERN_C SV_EXPORT void IntFFTEnergy(int32_t n, int32_t* pairs) {
+extern "C" SV_EXPORT void IntFFTEnergy(int32_t n, int32_t* pairs) {
     sv::boundaryGuard("IntFFTEnergy", [&] { sv::dsp::spectrumEnergy(n, pairs); });
 }
 
-SV_EXTERN_C SV_EXPORT int32_t outGetDeviceCount(void) {
+extern "C" SV_EXPORT int32_t outGetDeviceCount(void) {
     return sv::boundaryGuard("outGetDeviceCount", 0,
                              [] { return static_cast<int32_t>(sv::dsp::sdlDeviceNames().size()); });
 }
 
-SV_EXTERN_C SV_EXPORT int32_t outGetDeviceName(int32_t index, char* buffer, int32_t size) {
+extern "C" SV_EXPORT int32_t outGetDeviceName(int32_t index, char* buffer, int32_t size) {
     return sv::boundaryGuard("outGetDeviceName", -1, [&] {
         const std::vector<std::string> names = sv::dsp::sdlDeviceNames();
         if (!buffer || size <= 0 || index < 0 || static_cast<size_t>(index) >= names.size())
@@ -102,6 +102,6 @@ SV_EXTERN_C SV_EXPORT int32_t outGetDeviceName(int32_t index, char* buffer, int3
     });
 }
 
-SV_EXTERN_C SV_EXPORT void outSetVisProc(outVisProc proc, void* visData) {
+extern "C" SV_EXPORT void outSetVisProc(outVisProc proc, void* visData) {
     sv::boundaryGuard("outSetVisProc", [&] { sv::dsp::setVisProc(proc, visData); });
 }

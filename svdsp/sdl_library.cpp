@@ -31,17 +31,18 @@ Loaded load() {
     if (!loaded.library) return loaded;
     const sv::Library& sdl = *loaded.library;
     SdlLibrary& f = loaded.functions;
-    loaded.complete = resolve(sdl, "SDL_InitSubSystem", f.InitSubSystem, loaded.error) &&
-                      resolve(sdl, "SDL_QuitSubSystem", f.QuitSubSystem, loaded.error) &&
-                      resolve(sdl, "SDL_GetError", f.GetError, loaded.error) &&
-                      resolve(sdl, "SDL_GetNumAudioDevices", f.GetNumAudioDevices, loaded.error) &&
-                      resolve(sdl, "SDL_GetAudioDeviceName", f.GetAudioDeviceName, loaded.error) &&
-                      resolve(sdl, "SDL_OpenAudioDevice", f.OpenAudioDevice, loaded.error) &&
-                      resolve(sdl, "SDL_CloseAudioDevice", f.CloseAudioDevice, loaded.error) &&
-                      resolve(sdl, "SDL_PauseAudioDevice", f.PauseAudioDevice, loaded.error) &&
-                      resolve(sdl, "SDL_QueueAudio", f.QueueAudio, loaded.error) &&
-                      resolve(sdl, "SDL_GetQueuedAudioSize", f.GetQueuedAudioSize, loaded.error) &&
-                      resolve(sdl, "SDL_GetAudioDeviceStatus", f.GetAudioDeviceStatus, loaded.error);
+    loaded.complete =
+        resolve(sdl, "SDL_InitSubSystem", f.InitSubSystem, loaded.error) &&
+        resolve(sdl, "SDL_QuitSubSystem", f.QuitSubSystem, loaded.error) &&
+        resolve(sdl, "SDL_GetError", f.GetError, loaded.error) &&
+        resolve(sdl, "SDL_GetNumAudioDevices", f.GetNumAudioDevices, loaded.error) &&
+        resolve(sdl, "SDL_GetAudioDeviceName", f.GetAudioDeviceName, loaded.error) &&
+        resolve(sdl, "SDL_OpenAudioDevice", f.OpenAudioDevice, loaded.error) &&
+        resolve(sdl, "SDL_CloseAudioDevice", f.CloseAudioDevice, loaded.error) &&
+        resolve(sdl, "SDL_PauseAudioDevice", f.PauseAudioDevice, loaded.error) &&
+        resolve(sdl, "SDL_QueueAudio", f.QueueAudio, loaded.error) &&
+        resolve(sdl, "SDL_GetQueuedAudioSize", f.GetQueuedAudioSize, loaded.error) &&
+        resolve(sdl, "SDL_GetAudioDeviceStatus", f.GetAudioDeviceStatus, loaded.error);
     // SDL's threads may outlive any owner of ours: it stays loaded.
     loaded.library->release();
     return loaded;

@@ -74,7 +74,7 @@ class SdlSink final : public Sink {
         if (lost()) return;
         floats_.assign(samples.begin(), samples.end());
         sdl_.QueueAudio(device_, floats_.data(),
-                       static_cast<Uint32>(floats_.size() * sizeof(float)));
+                        static_cast<Uint32>(floats_.size() * sizeof(float)));
     }
     int32_t handle() const override { return static_cast<int32_t>(device_); }
 

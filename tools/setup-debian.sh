@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev            # fuzz targets (libFuzzer), thread-safety check
+  clang-format                     # the formatting check of ./test.sh
   eyed3 python3-mutagen            # independent tag tools the tag tests compare with
   libtag1-dev                      # reference library of the tag-reading benchmark
   libsdl2-dev libfftw3-dev         # sound output and spectrum energy (svdsp)

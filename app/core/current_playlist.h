@@ -9,13 +9,11 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "engine/playlist_ptr.h"
 
 namespace sv::app {
 
-struct PlaylistDeleter {
-    void operator()(SvPlaylist* pl) const { freePlaylist(pl); }
-};
-using PlaylistHandle = std::unique_ptr<SvPlaylist, PlaylistDeleter>;
+using PlaylistHandle = sv::PlaylistPtr;
 
 PlaylistHandle makePlaylist();
 

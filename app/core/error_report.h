@@ -6,6 +6,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/boundary_guard.h"
 
 namespace sv::app {
 
@@ -15,17 +18,11 @@ void logLine(std::string_view text);
 // "handler: Class [message]" through logLine.
 void reportError(std::string_view handler, const std::exception& error);
 
-// Runs `work` and reports any exception under the handler's name, so one
-// failing notification never stops the next.
+// Runs `work` and reports any exception under the handler's name, in the
+// format of reportError, so one failing notification never stops the next.
 template <typename Work>
 void guarded(std::string_view handler, Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        reportError(handler, error);
-    } catch (...) {
-        logLine(std::string(handler) + ": unknown exception");
-    }
+    sv::boundaryGuard(handler, std::forward<Work>(work));
 }
 
 }  // namespace sv::app

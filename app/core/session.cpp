@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char* kProductName = "Sonvel";
 constexpr const char* kRegistryKey = "Software\\Dranto\\Sonvel";
-constexpr int kAboveNormalPriority = 1;
 constexpr int32_t kMaxDescribedLines = 64;
 
 }  // namespace
@@ -41,7 +40,7 @@ void Session::useProgramSettings() {
 
 void Session::startEngine(uint32_t host) {
     host_ = host;
-    sv::setThreadPriority(kAboveNormalPriority);
+    sv::setThreadPriority(sv::kPriorityAboveNormal);
     engineStarted_ = true;
     initPlugins();
     for (const char* name : {"vis", "winampvis", "insampler"}) startPlugin(name, host_);

@@ -296,7 +296,8 @@ TEST(Program, PlaysATestMadeMp3AsTheReferenceDecoderHearsIt) {
     const std::vector<int16_t> expected = samplesOf(readFile(reference));
     ASSERT_EQ(heard.size(), expected.size());
     int worst = 0;
-    for (size_t i = 0; i < heard.size(); ++i) worst = std::max(worst, std::abs(heard[i] - expected[i]));
+    for (size_t i = 0; i < heard.size(); ++i)
+        worst = std::max(worst, std::abs(heard[i] - expected[i]));
     EXPECT_LE(worst, 1);
 }
 

@@ -9,33 +9,33 @@
 
 using namespace sv::decoders;
 
-SV_EXTERN_C SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     if (!info) return 0;
     fillField(info->description, "MPEG audio decoder (libmpg123)");
     info->kindFlags = SV_PLUGIN_DECODER;
     return 0;
 }
 
-SV_EXTERN_C SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
+extern "C" SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
     if (!info) return 0;
     fillField(info->extensions, ".mp3,.mp2,.mp1,.mpa");
     fillField(info->secondList, "");
     return 0;
 }
 
-SV_EXTERN_C SV_EXPORT int32_t inCheckFile(checkFileRec* file) {
+extern "C" SV_EXPORT int32_t inCheckFile(checkFileRec* file) {
     return checkEntry(file, mpeg::checkMpegFile);
 }
 
-SV_EXTERN_C SV_EXPORT int32_t decOpen(decOpenRec* open) {
+extern "C" SV_EXPORT int32_t decOpen(decOpenRec* open) {
     return openEntry(open, mpeg::openMpegDecoder);
 }
-SV_EXTERN_C SV_EXPORT int32_t decRead(decReadRec* read) {
+extern "C" SV_EXPORT int32_t decRead(decReadRec* read) {
     return readEntry(read);
 }
-SV_EXTERN_C SV_EXPORT int32_t decSeek(decSeekRec* seek) {
+extern "C" SV_EXPORT int32_t decSeek(decSeekRec* seek) {
     return seekEntry(seek);
 }
-SV_EXTERN_C SV_EXPORT int32_t decClose(decCloseRec* close) {
+extern "C" SV_EXPORT int32_t decClose(decCloseRec* close) {
     return closeEntry(close);
 }

@@ -13,33 +13,33 @@
 
 using namespace sv::decoders;
 
-SV_EXTERN_C SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     if (!info) return 0;
     fillField(info->description, std::string("Sound file decoder (") + sf_version_string() + ")");
     info->kindFlags = SV_PLUGIN_DECODER;
     return 0;
 }
 
-SV_EXTERN_C SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
+extern "C" SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
     if (!info) return 0;
     fillField(info->extensions, ".wav,.aif,.aiff,.flac,.ogg,.oga,.opus");
     fillField(info->secondList, "");
     return 0;
 }
 
-SV_EXTERN_C SV_EXPORT int32_t inCheckFile(checkFileRec* file) {
+extern "C" SV_EXPORT int32_t inCheckFile(checkFileRec* file) {
     return checkEntry(file, sndfile::checkSoundFile);
 }
 
-SV_EXTERN_C SV_EXPORT int32_t decOpen(decOpenRec* open) {
+extern "C" SV_EXPORT int32_t decOpen(decOpenRec* open) {
     return openEntry(open, sndfile::openSoundFileDecoder);
 }
-SV_EXTERN_C SV_EXPORT int32_t decRead(decReadRec* read) {
+extern "C" SV_EXPORT int32_t decRead(decReadRec* read) {
     return readEntry(read);
 }
-SV_EXTERN_C SV_EXPORT int32_t decSeek(decSeekRec* seek) {
+extern "C" SV_EXPORT int32_t decSeek(decSeekRec* seek) {
     return seekEntry(seek);
 }
-SV_EXTERN_C SV_EXPORT int32_t decClose(decCloseRec* close) {
+extern "C" SV_EXPORT int32_t decClose(decCloseRec* close) {
     return closeEntry(close);
 }

@@ -17,7 +17,7 @@
 // libsndfile leaks libvorbis's stream information when it gives up on a
 // damaged Ogg Vorbis header (sf_open alone shows it): the leak checker of
 // sanitizer builds is told that this one is theirs.
-SV_EXTERN_C SV_EXPORT const char* __lsan_default_suppressions() {
+extern "C" SV_EXPORT const char* __lsan_default_suppressions() {
     return "leak:libvorbis.so\n";
 }
 

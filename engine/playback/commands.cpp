@@ -12,30 +12,30 @@ void post(uint32_t instance, uint32_t message, const Block& block) {
 
 }  // namespace
 
-SV_EXTERN_C SV_EXPORT void inPlay(uint32_t instance, int32_t fadeMs, int32_t fadeMode) {
+extern "C" SV_EXPORT void inPlay(uint32_t instance, int32_t fadeMs, int32_t fadeMode) {
     post(instance, IN_CMD_Play, inFadeCmd{fadeMs, fadeMode});
 }
 
-SV_EXTERN_C SV_EXPORT void inStop(uint32_t instance, int32_t fadeMs, int32_t fadeMode) {
+extern "C" SV_EXPORT void inStop(uint32_t instance, int32_t fadeMs, int32_t fadeMode) {
     post(instance, IN_CMD_Stop, inFadeCmd{fadeMs, fadeMode});
 }
 
-SV_EXTERN_C SV_EXPORT void inClose(uint32_t instance, int32_t fadeMs, int32_t fadeMode) {
+extern "C" SV_EXPORT void inClose(uint32_t instance, int32_t fadeMs, int32_t fadeMode) {
     post(instance, IN_CMD_Close, inFadeCmd{fadeMs, fadeMode});
 }
 
-SV_EXTERN_C SV_EXPORT void inSeek(uint32_t instance, int32_t positionMs) {
+extern "C" SV_EXPORT void inSeek(uint32_t instance, int32_t positionMs) {
     post(instance, IN_CMD_Seek, positionMs);
 }
 
-SV_EXTERN_C SV_EXPORT void inSetVideo(uint32_t instance, uint32_t window) {
+extern "C" SV_EXPORT void inSetVideo(uint32_t instance, uint32_t window) {
     post(instance, IN_CMD_SetVideo, window);
 }
 
-SV_EXTERN_C SV_EXPORT void inSetVideoRect(uint32_t instance, int32_t sourceLeft, int32_t sourceTop,
-                                          int32_t sourceRight, int32_t sourceBottom,
-                                          int32_t destLeft, int32_t destTop, int32_t destRight,
-                                          int32_t destBottom) {
+extern "C" SV_EXPORT void inSetVideoRect(uint32_t instance, int32_t sourceLeft, int32_t sourceTop,
+                                         int32_t sourceRight, int32_t sourceBottom,
+                                         int32_t destLeft, int32_t destTop, int32_t destRight,
+                                         int32_t destBottom) {
     post(instance, IN_CMD_SetVideoRect,
          inVideoRectCmd{sourceLeft, sourceTop, sourceRight, sourceBottom, destLeft, destTop,
                         destRight, destBottom});

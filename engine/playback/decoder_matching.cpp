@@ -177,7 +177,7 @@ std::optional<OpenedDecoder> openWithDecoder(const pluginRec& decoder, const cha
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT int32_t checkFile(checkFileRec* file) {
+extern "C" SV_EXPORT int32_t checkFile(checkFileRec* file) {
     if (!file || !file->fileName) return SV_NOT_MINE;
     return sv::boundaryGuard("checkFile", SV_NOT_MINE, [&] {
         if (isPlaylistOrFolder(file->fileName)) return SV_NOT_MINE;

@@ -130,8 +130,8 @@ size_t liveOpenContextCount() {
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT uint32_t inOpen(const char* fileName, uint32_t notifyTarget,
-                                      playStatus* status, openContext** context) {
+extern "C" SV_EXPORT uint32_t inOpen(const char* fileName, uint32_t notifyTarget,
+                                     playStatus* status, openContext** context) {
     if (!context) return 0;
     return sv::boundaryGuard("inOpen", uint32_t{0}, [&]() -> uint32_t {
         ContextTable& table = ContextTable::instance();
@@ -149,7 +149,7 @@ SV_EXTERN_C SV_EXPORT uint32_t inOpen(const char* fileName, uint32_t notifyTarge
     });
 }
 
-SV_EXTERN_C SV_EXPORT uint32_t inOpenNext(openContext** context) {
+extern "C" SV_EXPORT uint32_t inOpenNext(openContext** context) {
     if (!context || !*context) return 0;
     return sv::boundaryGuard("inOpenNext", uint32_t{0}, [&] {
         ContextTable& table = ContextTable::instance();

@@ -8,8 +8,8 @@
 
 #include "engine/playback/playback.h"
 #include "platform/immortal.h"
-#include "platform/shared_field.h"
 #include "platform/mutex.h"
+#include "platform/shared_field.h"
 
 namespace sv::engine {
 

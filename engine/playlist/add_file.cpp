@@ -131,13 +131,13 @@ void deleteMatches(SvPlaylist& pl, const std::string& name) {
 
 namespace engine = sv::engine;
 
-SV_EXPORT void plAddFile(Playlist pl, const char* name, int32_t options) {
+extern "C" SV_EXPORT void plAddFile(Playlist pl, const char* name, int32_t options) {
     if (!pl || !name) return;
     sv::boundaryGuard("plAddFile", [&] { engine::addFile(*pl, name, options); });
 }
 
-SV_EXPORT void plInsFile(Playlist pl, int32_t position, const char* name, int32_t options,
-                         int32_t levelDelta) {
+extern "C" SV_EXPORT void plInsFile(Playlist pl, int32_t position, const char* name,
+                                    int32_t options, int32_t levelDelta) {
     if (!pl || !name) return;
     sv::boundaryGuard("plInsFile", [&] {
         const engine::PlaylistPtr added = engine::newPlaylist();
@@ -146,24 +146,24 @@ SV_EXPORT void plInsFile(Playlist pl, int32_t position, const char* name, int32_
     });
 }
 
-SV_EXPORT void plReloadFile(Playlist pl, const char* name) {
+extern "C" SV_EXPORT void plReloadFile(Playlist pl, const char* name) {
     if (!pl || !name) return;
     sv::boundaryGuard("plReloadFile", [&] { engine::reloadMatches(*pl, name, 0, false); });
 }
 
-SV_EXPORT void plReloadBranch(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT void plReloadBranch(Playlist pl, int32_t index) {
     if (!pl || !engine::validIndex(*pl, index)) return;
     sv::boundaryGuard("plReloadBranch", [&] {
         engine::reloadMatches(*pl, std::string(engine::nameAt(*pl, index)), index, true);
     });
 }
 
-SV_EXPORT void plDelFile(Playlist pl, const char* name) {
+extern "C" SV_EXPORT void plDelFile(Playlist pl, const char* name) {
     if (!pl || !name) return;
     sv::boundaryGuard("plDelFile", [&] { engine::deleteMatches(*pl, name); });
 }
 
-SV_EXPORT void plDelBranch(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT void plDelBranch(Playlist pl, int32_t index) {
     if (pl && engine::validIndex(*pl, index))
         engine::deleteLines(*pl, index, engine::branchEnd(*pl, index) - index);
 }

@@ -40,7 +40,8 @@ svIcon makeIcon(const std::string& fileName, int32_t pixels) {
 
 using namespace sv::engine;
 
-SV_EXPORT void extractAssociatedIcon(const char* name, svIcon* largeIcon, svIcon* smallIcon) {
+extern "C" SV_EXPORT void extractAssociatedIcon(const char* name, svIcon* largeIcon,
+                                                svIcon* smallIcon) {
     if (largeIcon) *largeIcon = nullptr;
     if (smallIcon) *smallIcon = nullptr;
     if (!name) return;
@@ -53,14 +54,14 @@ SV_EXPORT void extractAssociatedIcon(const char* name, svIcon* largeIcon, svIcon
     });
 }
 
-SV_EXPORT void destroyIcon(svIcon icon) {
+extern "C" SV_EXPORT void destroyIcon(svIcon icon) {
     _mfree(icon);
 }
 
-SV_EXPORT const char* iconFileName(svIcon icon) {
+extern "C" SV_EXPORT const char* iconFileName(svIcon icon) {
     return icon ? icon->fileName : "";
 }
 
-SV_EXPORT int32_t iconPixels(svIcon icon) {
+extern "C" SV_EXPORT int32_t iconPixels(svIcon icon) {
     return icon ? icon->pixels : 0;
 }

@@ -121,13 +121,13 @@ PlaylistStreamBytes::~PlaylistStreamBytes() {
 
 namespace engine = sv::engine;
 
-SV_EXPORT int32_t plSaveToHandle(Playlist pl, int fd) {
+extern "C" SV_EXPORT int32_t plSaveToHandle(Playlist pl, int fd) {
     if (!pl) return 0;
     return sv::boundaryGuard("plSaveToHandle", int32_t{0},
                              [&] { return int32_t{engine::writePlaylistStream(*pl, fd)}; });
 }
 
-SV_EXPORT int32_t plLoadFromHandle(Playlist pl, int fd) {
+extern "C" SV_EXPORT int32_t plLoadFromHandle(Playlist pl, int fd) {
     if (!pl) return 0;
     return sv::boundaryGuard("plLoadFromHandle", int32_t{0},
                              [&] { return int32_t{engine::readPlaylistStream(*pl, fd)}; });

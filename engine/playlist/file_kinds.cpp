@@ -55,37 +55,37 @@ bool isFolderName(std::string_view name) {
 namespace engine = sv::engine;
 namespace path = sv::path;
 
-SV_EXPORT int32_t isPlaylistExt(const char* extension) {
+extern "C" SV_EXPORT int32_t isPlaylistExt(const char* extension) {
     return engine::asBool(engine::isPlaylistExtensionText(engine::textOf(extension)));
 }
 
-SV_EXPORT int32_t isPlaylist(const char* name) {
+extern "C" SV_EXPORT int32_t isPlaylist(const char* name) {
     return engine::asBool(engine::isPlaylistExtensionText(path::extension(engine::textOf(name))));
 }
 
-SV_EXPORT int32_t isS3U(const char* name) {
+extern "C" SV_EXPORT int32_t isS3U(const char* name) {
     return engine::asBool(path::hasExtension(engine::textOf(name), ".s3u"));
 }
 
-SV_EXPORT int32_t hasExt(const char* name, const char* extension) {
+extern "C" SV_EXPORT int32_t hasExt(const char* name, const char* extension) {
     const std::string_view own = path::extension(engine::textOf(name));
     return engine::asBool(sv::equalsNoCase(own, engine::textOf(extension)));
 }
 
-SV_EXPORT int32_t isLink(const char* name) {
+extern "C" SV_EXPORT int32_t isLink(const char* name) {
     return engine::asBool(path::hasExtension(engine::textOf(name), ".lnk"));
 }
 
-SV_EXPORT int32_t isDir(const char* name) {
+extern "C" SV_EXPORT int32_t isDir(const char* name) {
     return sv::boundaryGuard("isDir", int32_t{0}, [&] {
         return engine::asBool(engine::isFolderName(engine::textOf(name)));
     });
 }
 
-SV_EXPORT int32_t isURL(const char* name) {
+extern "C" SV_EXPORT int32_t isURL(const char* name) {
     return engine::asBool(path::isUrl(engine::textOf(name)));
 }
 
-SV_EXPORT int32_t isLocalFile(const char* name) {
+extern "C" SV_EXPORT int32_t isLocalFile(const char* name) {
     return engine::asBool(path::isLocalFile(engine::textOf(name)));
 }

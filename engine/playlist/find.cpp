@@ -53,8 +53,8 @@ Run findRun(const SvPlaylist& pl, std::string_view query, const int32_t* list) {
 
 }  // namespace sv::engine
 
-SV_EXPORT void plFind(Playlist pl, const char* name, const int32_t* indexList, int32_t* first,
-                      int32_t* last) {
+extern "C" SV_EXPORT void plFind(Playlist pl, const char* name, const int32_t* indexList,
+                                 int32_t* first, int32_t* last) {
     sv::engine::Run run;
     if (pl && name)
         run = sv::boundaryGuard("plFind", sv::engine::Run{},

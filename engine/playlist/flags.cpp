@@ -99,7 +99,7 @@ int32_t flagsOfName(std::string_view name) {
 
 }  // namespace sv::engine
 
-SV_EXPORT int32_t plGetFlags(const char* name) {
+extern "C" SV_EXPORT int32_t plGetFlags(const char* name) {
     return sv::boundaryGuard("plGetFlags", int32_t{0},
                              [&] { return sv::engine::flagsOfName(name ? name : ""); });
 }

@@ -38,7 +38,7 @@ std::optional<std::string> linkTarget(std::string_view name) {
 
 }  // namespace sv::engine
 
-SV_EXPORT void resolveLink(const char* name, char* target) {
+extern "C" SV_EXPORT void resolveLink(const char* name, char* target) {
     if (!target) return;
     sv::boundaryGuard("resolveLink", [&] {
         const auto resolved = sv::engine::linkTarget(name ? name : "");

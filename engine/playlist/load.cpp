@@ -76,7 +76,7 @@ int32_t loadPlaylist(SvPlaylist& pl, std::string_view nameView, int32_t options)
 
 }  // namespace sv::engine
 
-SV_EXPORT int32_t plLoad(Playlist pl, const char* name, int32_t options) {
+extern "C" SV_EXPORT int32_t plLoad(Playlist pl, const char* name, int32_t options) {
     if (!pl || !name) return sv::engine::kFileNotHandled;
     return sv::boundaryGuard("plLoad", sv::engine::kFileNotHandled,
                              [&] { return sv::engine::loadPlaylist(*pl, name, options); });

@@ -8,16 +8,16 @@
 
 namespace engine = sv::engine;
 
-SV_EXPORT void plMarkLine(Playlist pl, int32_t index, int32_t value) {
+extern "C" SV_EXPORT void plMarkLine(Playlist pl, int32_t index, int32_t value) {
     if (PlLine* line = plGetRec(pl, index)) line->mark = value;
 }
 
-SV_EXPORT int32_t plFindMark(Playlist pl, int32_t value) {
+extern "C" SV_EXPORT int32_t plFindMark(Playlist pl, int32_t value) {
     for (int32_t i = 0; i < plGetCount(pl); ++i)
         if (engine::lineAt(*pl, i).mark == value) return i;
     return -1;
 }
 
-SV_EXPORT void plDelMarks(Playlist pl) {
+extern "C" SV_EXPORT void plDelMarks(Playlist pl) {
     for (int32_t i = 0; i < plGetCount(pl); ++i) engine::lineAt(*pl, i).mark = 0;
 }

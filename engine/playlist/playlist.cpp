@@ -79,7 +79,7 @@ void deleteLines(SvPlaylist& pl, int32_t first, int32_t n) {
 
 namespace engine = sv::engine;
 
-SV_EXPORT Playlist createPlaylist(int32_t /*reserved*/) {
+extern "C" SV_EXPORT Playlist createPlaylist(int32_t /*reserved*/) {
     auto* pl = static_cast<SvPlaylist*>(mallocex(sizeof(SvPlaylist), engine::kPlaylistTag));
     pl->lines = aAlloc(sizeof(PlLine));
     pl->names = slAlloc();
@@ -88,7 +88,7 @@ SV_EXPORT Playlist createPlaylist(int32_t /*reserved*/) {
     return pl;
 }
 
-SV_EXPORT void freePlaylist(Playlist pl) {
+extern "C" SV_EXPORT void freePlaylist(Playlist pl) {
     if (!pl) return;
     aFree(pl->lines);
     slFree(pl->names);
@@ -97,7 +97,7 @@ SV_EXPORT void freePlaylist(Playlist pl) {
     _mfree(pl);
 }
 
-SV_EXPORT void plClear(Playlist pl) {
+extern "C" SV_EXPORT void plClear(Playlist pl) {
     if (!pl) return;
     aClear(pl->lines);
     slClear(pl->names);
@@ -105,7 +105,7 @@ SV_EXPORT void plClear(Playlist pl) {
     slClear(pl->infos);
 }
 
-SV_EXPORT void plCopy(Playlist destination, Playlist source) {
+extern "C" SV_EXPORT void plCopy(Playlist destination, Playlist source) {
     if (!destination || !source || destination == source) return;
     aCopy(destination->lines, source->lines);
     slCopy(destination->names, source->names);
@@ -113,12 +113,12 @@ SV_EXPORT void plCopy(Playlist destination, Playlist source) {
     slCopy(destination->infos, source->infos);
 }
 
-SV_EXPORT int32_t plGetCount(Playlist pl) {
+extern "C" SV_EXPORT int32_t plGetCount(Playlist pl) {
     return pl ? engine::lineCount(*pl) : 0;
 }
 
-SV_EXPORT int32_t plAddLine(Playlist pl, const PlLine* line, const char* name, const char* desc,
-                            const char* info) {
+extern "C" SV_EXPORT int32_t plAddLine(Playlist pl, const PlLine* line, const char* name,
+                                       const char* desc, const char* info) {
     if (!pl) return -1;
     const int32_t index = aAdd(pl->lines, line);
     slAdd(pl->names, name);
@@ -127,66 +127,66 @@ SV_EXPORT int32_t plAddLine(Playlist pl, const PlLine* line, const char* name, c
     return index;
 }
 
-SV_EXPORT void plInsLine(Playlist pl, int32_t index, const PlLine* line, const char* name,
-                         const char* desc, const char* info) {
+extern "C" SV_EXPORT void plInsLine(Playlist pl, int32_t index, const PlLine* line,
+                                    const char* name, const char* desc, const char* info) {
     if (!pl) return;
     const PlLine zeroed{};
     engine::insertLine(*pl, index, line ? *line : zeroed, name, desc, info);
 }
 
-SV_EXPORT void plDelLine(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT void plDelLine(Playlist pl, int32_t index) {
     plDelRange(pl, index, 1);
 }
 
-SV_EXPORT void plDelRange(Playlist pl, int32_t first, int32_t n) {
+extern "C" SV_EXPORT void plDelRange(Playlist pl, int32_t first, int32_t n) {
     if (pl) engine::deleteLines(*pl, first, n);
 }
 
-SV_EXPORT void plGetLine(Playlist pl, int32_t index, PlLine** line, const char** name,
-                         const char** desc, const char** info) {
+extern "C" SV_EXPORT void plGetLine(Playlist pl, int32_t index, PlLine** line, const char** name,
+                                    const char** desc, const char** info) {
     if (line) *line = plGetRec(pl, index);
     if (name) *name = plGetName(pl, index);
     if (desc) *desc = plGetDesc(pl, index);
     if (info) *info = plGetInfo(pl, index);
 }
 
-SV_EXPORT void plSetLine(Playlist pl, int32_t index, const PlLine* line, const char* name,
-                         const char* desc, const char* info) {
+extern "C" SV_EXPORT void plSetLine(Playlist pl, int32_t index, const PlLine* line,
+                                    const char* name, const char* desc, const char* info) {
     plSetRec(pl, index, line);
     plSetName(pl, index, name);
     plSetDesc(pl, index, desc);
     plSetInfo(pl, index, info);
 }
 
-SV_EXPORT PlLine* plGetRec(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT PlLine* plGetRec(Playlist pl, int32_t index) {
     return pl && engine::validIndex(*pl, index) ? &engine::lineAt(*pl, index) : nullptr;
 }
 
-SV_EXPORT void plSetRec(Playlist pl, int32_t index, const PlLine* line) {
+extern "C" SV_EXPORT void plSetRec(Playlist pl, int32_t index, const PlLine* line) {
     if (PlLine* stored = plGetRec(pl, index); stored && line)
         std::memmove(stored, line, sizeof(PlLine));
 }
 
-SV_EXPORT const char* plGetName(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT const char* plGetName(Playlist pl, int32_t index) {
     return engine::textOrEmpty(pl ? slGet(pl->names, index) : nullptr);
 }
 
-SV_EXPORT const char* plGetDesc(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT const char* plGetDesc(Playlist pl, int32_t index) {
     return engine::textOrEmpty(pl ? slGet(pl->descs, index) : nullptr);
 }
 
-SV_EXPORT const char* plGetInfo(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT const char* plGetInfo(Playlist pl, int32_t index) {
     return engine::textOrEmpty(pl ? slGet(pl->infos, index) : nullptr);
 }
 
-SV_EXPORT void plSetName(Playlist pl, int32_t index, const char* name) {
+extern "C" SV_EXPORT void plSetName(Playlist pl, int32_t index, const char* name) {
     if (pl) slSet(pl->names, index, name);
 }
 
-SV_EXPORT void plSetDesc(Playlist pl, int32_t index, const char* desc) {
+extern "C" SV_EXPORT void plSetDesc(Playlist pl, int32_t index, const char* desc) {
     if (pl) slSet(pl->descs, index, desc);
 }
 
-SV_EXPORT void plSetInfo(Playlist pl, int32_t index, const char* info) {
+extern "C" SV_EXPORT void plSetInfo(Playlist pl, int32_t index, const char* info) {
     if (pl) slSet(pl->infos, index, info);
 }

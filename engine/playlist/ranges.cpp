@@ -75,17 +75,19 @@ void insertRange(SvPlaylist& destination, int32_t position, const SvPlaylist& so
 
 namespace engine = sv::engine;
 
-SV_EXPORT int32_t plAddFrom(Playlist destination, Playlist source, int32_t index) {
+extern "C" SV_EXPORT int32_t plAddFrom(Playlist destination, Playlist source, int32_t index) {
     if (!destination || !source || !engine::validIndex(*source, index)) return -1;
     engine::appendFrom(*destination, *source, index, 0);
     return engine::lineCount(*destination) - 1;
 }
 
-SV_EXPORT void plInsFrom(Playlist destination, int32_t position, Playlist source, int32_t index) {
+extern "C" SV_EXPORT void plInsFrom(Playlist destination, int32_t position, Playlist source,
+                                    int32_t index) {
     plInsRange(destination, position, source, index, 1, 0);
 }
 
-SV_EXPORT void plSetFrom(Playlist destination, int32_t position, Playlist source, int32_t index) {
+extern "C" SV_EXPORT void plSetFrom(Playlist destination, int32_t position, Playlist source,
+                                    int32_t index) {
     if (!destination || !source || !engine::validIndex(*source, index)) return;
     if (!engine::validIndex(*destination, position)) return;
     if (destination == source && position == index) return;
@@ -93,37 +95,38 @@ SV_EXPORT void plSetFrom(Playlist destination, int32_t position, Playlist source
               slGet(source->descs, index), slGet(source->infos, index));
 }
 
-SV_EXPORT void plAddRange(Playlist destination, Playlist source, int32_t first, int32_t n,
-                          int32_t levelDelta) {
+extern "C" SV_EXPORT void plAddRange(Playlist destination, Playlist source, int32_t first,
+                                     int32_t n, int32_t levelDelta) {
     plInsRange(destination, -1, source, first, n, levelDelta);
 }
 
-SV_EXPORT void plInsRange(Playlist destination, int32_t position, Playlist source, int32_t first,
-                          int32_t n, int32_t levelDelta) {
+extern "C" SV_EXPORT void plInsRange(Playlist destination, int32_t position, Playlist source,
+                                     int32_t first, int32_t n, int32_t levelDelta) {
     if (destination && source)
         engine::insertRange(*destination, position, *source, first, n, levelDelta);
 }
 
-SV_EXPORT void plAdd(Playlist destination, Playlist source, int32_t levelDelta) {
+extern "C" SV_EXPORT void plAdd(Playlist destination, Playlist source, int32_t levelDelta) {
     plInsert(destination, -1, source, levelDelta);
 }
 
-SV_EXPORT void plInsert(Playlist destination, int32_t position, Playlist source,
-                        int32_t levelDelta) {
+extern "C" SV_EXPORT void plInsert(Playlist destination, int32_t position, Playlist source,
+                                   int32_t levelDelta) {
     plInsRange(destination, position, source, 0, plGetCount(source), levelDelta);
 }
 
-SV_EXPORT int32_t plGetBranch(Playlist pl, int32_t index) {
+extern "C" SV_EXPORT int32_t plGetBranch(Playlist pl, int32_t index) {
     if (!pl || !engine::validIndex(*pl, index)) return 0;
     return engine::branchEnd(*pl, index) - index;
 }
 
-SV_EXPORT void plAddBranch(Playlist destination, Playlist source, int32_t index, int32_t level) {
+extern "C" SV_EXPORT void plAddBranch(Playlist destination, Playlist source, int32_t index,
+                                      int32_t level) {
     plInsBranch(destination, -1, source, index, level);
 }
 
-SV_EXPORT void plInsBranch(Playlist destination, int32_t position, Playlist source, int32_t index,
-                           int32_t level) {
+extern "C" SV_EXPORT void plInsBranch(Playlist destination, int32_t position, Playlist source,
+                                      int32_t index, int32_t level) {
     if (!source || !engine::validIndex(*source, index)) return;
     // The difference of two int32 levels, held inside int32 like every level.
     const int32_t delta =

@@ -73,7 +73,7 @@ std::string decodeRelative(std::string_view playlistFile, std::string_view store
 namespace engine = sv::engine;
 
 // Both write at most 259 bytes and a terminator into a buffer of 260.
-SV_EXPORT void makeRel(const char* playlistFile, const char* entry, char* buffer) {
+extern "C" SV_EXPORT void makeRel(const char* playlistFile, const char* entry, char* buffer) {
     if (!buffer) return;
     sv::boundaryGuard("makeRel", [&] {
         sv::copyToBuffer(
@@ -82,7 +82,7 @@ SV_EXPORT void makeRel(const char* playlistFile, const char* entry, char* buffer
     });
 }
 
-SV_EXPORT void decodeRel(const char* playlistFile, const char* stored, char* buffer) {
+extern "C" SV_EXPORT void decodeRel(const char* playlistFile, const char* stored, char* buffer) {
     if (!buffer) return;
     sv::boundaryGuard("decodeRel", [&] {
         sv::copyToBuffer(

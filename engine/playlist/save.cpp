@@ -67,7 +67,7 @@ int32_t savePlaylist(SvPlaylist& pl, const std::string& name, int32_t options) {
 
 }  // namespace sv::engine
 
-SV_EXPORT int32_t plSave(Playlist pl, const char* name, int32_t options) {
+extern "C" SV_EXPORT int32_t plSave(Playlist pl, const char* name, int32_t options) {
     if (!pl || !name) return sv::engine::kFileNotHandled;
     return sv::boundaryGuard("plSave", sv::engine::kFileNotHandled,
                              [&] { return sv::engine::savePlaylist(*pl, name, options); });

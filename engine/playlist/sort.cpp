@@ -165,11 +165,12 @@ void seedPlaylistRandom(uint32_t seed) {
 
 namespace engine = sv::engine;
 
-SV_EXPORT void plSort(Playlist pl, int32_t sortType, int32_t first, int32_t last) {
+extern "C" SV_EXPORT void plSort(Playlist pl, int32_t sortType, int32_t first, int32_t last) {
     if (pl) sv::boundaryGuard("plSort", [&] { engine::sortLines(*pl, sortType, first, last); });
 }
 
-SV_EXPORT void plSortIndex(Playlist pl, int32_t sortType, int32_t* indexList, int32_t count) {
+extern "C" SV_EXPORT void plSortIndex(Playlist pl, int32_t sortType, int32_t* indexList,
+                                      int32_t count) {
     if (!pl || !indexList) return;
     if (count == -1) count = engine::lineCount(*pl);
     if (count < 0) return;

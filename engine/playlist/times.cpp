@@ -98,6 +98,6 @@ void calcTimes(SvPlaylist& pl) {
 
 }  // namespace sv::engine
 
-SV_EXPORT void plCalcTimes(Playlist pl) {
+extern "C" SV_EXPORT void plCalcTimes(Playlist pl) {
     if (pl) sv::boundaryGuard("plCalcTimes", [&] { sv::engine::calcTimes(*pl); });
 }

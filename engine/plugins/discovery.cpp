@@ -111,7 +111,7 @@ void loadPlugin(const std::string& folder, const std::string& fileName) {
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT void initPlugins(void) {
+extern "C" SV_EXPORT void initPlugins(void) {
     sv::boundaryGuard("initPlugins", [] {
         std::string folder = sv::path::join(directories().base, "plugins");
         for (const auto& file : filesWithExtension(folder, ".dec")) loadDecoder(folder, file);

@@ -49,7 +49,7 @@ void forget(PluginRecord& instance) {
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT uint32_t startPlugin(const char* name, uint32_t hostParam) {
+extern "C" SV_EXPORT uint32_t startPlugin(const char* name, uint32_t hostParam) {
     pluginRec* plugin = pluginInfoByName(name);
     if (!plugin) return 0;
     PluginRecord instance = newPluginRecord("instanceRec");
@@ -71,14 +71,14 @@ SV_EXTERN_C SV_EXPORT uint32_t startPlugin(const char* name, uint32_t hostParam)
     return init.threadId;
 }
 
-SV_EXTERN_C SV_EXPORT void stopPlugin(uint32_t instanceId) {
+extern "C" SV_EXPORT void stopPlugin(uint32_t instanceId) {
     PluginRecord instance = takeInstance(instanceId);
     if (!instance) return;
     postQuit(instanceId);
     forget(instance);
 }
 
-SV_EXTERN_C SV_EXPORT void freePlugins(void) {
+extern "C" SV_EXPORT void freePlugins(void) {
     // The output goes first: no stream plays while its decoder is stopped,
     // and a file sink is complete before anything else ends.
     outFree();

@@ -81,8 +81,8 @@ void freeDroppedBlock(const sv::Message& message) {
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint32_t message,
-                                         const void* data, int32_t length) {
+extern "C" SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint32_t message,
+                                        const void* data, int32_t length) {
     sv::boundaryGuard("pluginMsg", [&] {
         if (target != 0) {
             postCopy(sender, target, message, data, length, "msg");
@@ -95,21 +95,20 @@ SV_EXTERN_C SV_EXPORT void pluginMsgFrom(uintptr_t sender, uint32_t target, uint
     });
 }
 
-SV_EXTERN_C SV_EXPORT void pluginMsg(uint32_t target, uint32_t message, const void* data,
-                                     int32_t length) {
+extern "C" SV_EXPORT void pluginMsg(uint32_t target, uint32_t message, const void* data,
+                                    int32_t length) {
     pluginMsgFrom(sv::currentThreadId(), target, message, data, length);
 }
 
-SV_EXTERN_C SV_EXPORT void pluginMsgX(uint32_t target, uint32_t message) {
+extern "C" SV_EXPORT void pluginMsgX(uint32_t target, uint32_t message) {
     pluginMsg(target, message, nullptr, 0);
 }
 
-SV_EXTERN_C SV_EXPORT void pluginMsgFromX(uintptr_t sender, uint32_t target, uint32_t message) {
+extern "C" SV_EXPORT void pluginMsgFromX(uintptr_t sender, uint32_t target, uint32_t message) {
     pluginMsgFrom(sender, target, message, nullptr, 0);
 }
 
-SV_EXTERN_C SV_EXPORT int32_t getMsgPrmN(const SvMessage* message, void* destination,
-                                         int32_t size) {
+extern "C" SV_EXPORT int32_t getMsgPrmN(const SvMessage* message, void* destination, int32_t size) {
     if (!message || !destination || size <= 0) return 0;
     auto* out = static_cast<char*>(destination);
     int32_t copied = 0;
@@ -122,19 +121,19 @@ SV_EXTERN_C SV_EXPORT int32_t getMsgPrmN(const SvMessage* message, void* destina
     return copied;
 }
 
-SV_EXTERN_C SV_EXPORT void getMsgPrm(const SvMessage* message, void* destination) {
+extern "C" SV_EXPORT void getMsgPrm(const SvMessage* message, void* destination) {
     if (!message || !destination || !message->lParam) return;
     const void* block = reinterpret_cast<const void*>(message->lParam);
     int32_t size = _mgetsize(block);
     if (size > 0) std::memcpy(destination, block, static_cast<size_t>(size));
 }
 
-SV_EXTERN_C SV_EXPORT void finishMsg(const SvMessage* message) {
+extern "C" SV_EXPORT void finishMsg(const SvMessage* message) {
     if (message && message->lParam && carriesBlock(message->message))
         _mfree(reinterpret_cast<void*>(message->lParam));
 }
 
-SV_EXTERN_C SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message) {
+extern "C" SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message) {
     sv::boundaryGuard("addBroadcastFilter", [&] {
         FilterList& list = filterList();
         sv::MutexLock lock(list.mutex);
@@ -142,7 +141,7 @@ SV_EXTERN_C SV_EXPORT void addBroadcastFilter(uint32_t target, uint32_t message)
     });
 }
 
-SV_EXTERN_C SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message) {
+extern "C" SV_EXPORT void delBroadcastFilter(uint32_t target, uint32_t message) {
     FilterList& list = filterList();
     sv::MutexLock lock(list.mutex);
     std::erase_if(list.entries, [&](const BroadcastFilter& filter) {

@@ -188,54 +188,54 @@ std::vector<std::string> supportedExtensions() {
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT int32_t pluginCount(void) {
+extern "C" SV_EXPORT int32_t pluginCount(void) {
     sv::MutexLock lock(lists().mutex);
     return static_cast<int32_t>(lists().plugins.size());
 }
 
-SV_EXTERN_C SV_EXPORT int32_t instanceCount(void) {
+extern "C" SV_EXPORT int32_t instanceCount(void) {
     sv::MutexLock lock(lists().mutex);
     return static_cast<int32_t>(lists().instances.size());
 }
 
-SV_EXTERN_C SV_EXPORT int32_t decoderCount(void) {
+extern "C" SV_EXPORT int32_t decoderCount(void) {
     sv::MutexLock lock(lists().mutex);
     return static_cast<int32_t>(lists().decoders.size());
 }
 
-SV_EXTERN_C SV_EXPORT pluginRec* pluginInfoByNum(int32_t index) {
+extern "C" SV_EXPORT pluginRec* pluginInfoByNum(int32_t index) {
     sv::MutexLock lock(lists().mutex);
     return byNumber(lists().plugins, index, "pluginInfo");
 }
 
-SV_EXTERN_C SV_EXPORT pluginRec* instanceInfoByNum(int32_t index) {
+extern "C" SV_EXPORT pluginRec* instanceInfoByNum(int32_t index) {
     sv::MutexLock lock(lists().mutex);
     return byNumber(lists().instances, index, "instanceInfo");
 }
 
-SV_EXTERN_C SV_EXPORT pluginRec* decoderInfoByNum(int32_t index) {
+extern "C" SV_EXPORT pluginRec* decoderInfoByNum(int32_t index) {
     sv::MutexLock lock(lists().mutex);
     return byNumber(lists().decoders, index, "decoderInfo");
 }
 
-SV_EXTERN_C SV_EXPORT pluginRec* pluginInfoByName(const char* name) {
+extern "C" SV_EXPORT pluginRec* pluginInfoByName(const char* name) {
     sv::MutexLock lock(lists().mutex);
     return byName(lists().plugins, name);
 }
 
-SV_EXTERN_C SV_EXPORT pluginRec* instanceInfoByName(const char* name) {
+extern "C" SV_EXPORT pluginRec* instanceInfoByName(const char* name) {
     sv::MutexLock lock(lists().mutex);
     return byName(lists().instances, name);
 }
 
-SV_EXTERN_C SV_EXPORT pluginRec* instanceInfoById(uint32_t instanceId) {
+extern "C" SV_EXPORT pluginRec* instanceInfoById(uint32_t instanceId) {
     sv::MutexLock lock(lists().mutex);
     for (auto& instance : lists().instances)
         if (instance->instanceId == instanceId) return instance.get();
     return nullptr;
 }
 
-SV_EXTERN_C SV_EXPORT void reloadSuppExt(void) {
+extern "C" SV_EXPORT void reloadSuppExt(void) {
     std::vector<std::string> extensions;
     {
         sv::MutexLock lock(lists().mutex);
@@ -249,7 +249,7 @@ SV_EXTERN_C SV_EXPORT void reloadSuppExt(void) {
     lists().extensions = std::move(extensions);
 }
 
-SV_EXTERN_C SV_EXPORT int32_t fsControl(fsControlRec* record) {
+extern "C" SV_EXPORT int32_t fsControl(fsControlRec* record) {
     if (!record) return SV_NOT_MINE;
     std::vector<std::pair<std::string, fsControlProc>> hooks;
     {

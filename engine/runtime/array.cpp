@@ -218,63 +218,64 @@ bool write(const SvArray& array, int fd) {
 
 namespace engine = sv::engine;
 
-SV_EXPORT hArray aAlloc(int32_t itemSize) {
+extern "C" SV_EXPORT hArray aAlloc(int32_t itemSize) {
     auto* array = static_cast<SvArray*>(mallocex(sizeof(SvArray), engine::kArrayTag));
     array->itemSize = std::max(itemSize, 0);
     engine::resizeBlock(*array, engine::kArrayStepBytes);
     return array;
 }
 
-SV_EXPORT void aFree(hArray array) {
+extern "C" SV_EXPORT void aFree(hArray array) {
     if (!array) return;
     _mfree(array->data);
     _mfree(array);
 }
 
-SV_EXPORT void aRealloc(hArray array, int32_t count) {
+extern "C" SV_EXPORT void aRealloc(hArray array, int32_t count) {
     if (array) engine::setCount(*array, count);
 }
 
-SV_EXPORT void* aGet(hArray array, int32_t index) {
+extern "C" SV_EXPORT void* aGet(hArray array, int32_t index) {
     return array ? engine::itemAt(*array, index) : nullptr;
 }
 
-SV_EXPORT int32_t aCount(hArray array) {
+extern "C" SV_EXPORT int32_t aCount(hArray array) {
     return array ? engine::itemCount(*array) : 0;
 }
 
-SV_EXPORT int32_t aAdd(hArray array, const void* item) {
+extern "C" SV_EXPORT int32_t aAdd(hArray array, const void* item) {
     return array ? engine::append(*array, item) : -1;
 }
 
-SV_EXPORT void aInsert(hArray array, int32_t index, const void* item) {
+extern "C" SV_EXPORT void aInsert(hArray array, int32_t index, const void* item) {
     if (array && array->itemSize > 0) engine::insert(*array, index, item);
 }
 
-SV_EXPORT void aDelete(hArray array, int32_t index) {
+extern "C" SV_EXPORT void aDelete(hArray array, int32_t index) {
     if (array) engine::deleteGroup(*array, index, 1);
 }
 
-SV_EXPORT void aDelGroup(hArray array, int32_t first, int32_t n) {
+extern "C" SV_EXPORT void aDelGroup(hArray array, int32_t first, int32_t n) {
     if (array) engine::deleteGroup(*array, first, n);
 }
 
-SV_EXPORT int32_t aRead(hArray array, int fd) {
+extern "C" SV_EXPORT int32_t aRead(hArray array, int fd) {
     return array && engine::read(*array, fd) ? 0 : 1;
 }
 
-SV_EXPORT int32_t aWrite(hArray array, int fd) {
+extern "C" SV_EXPORT int32_t aWrite(hArray array, int fd) {
     return array && engine::write(*array, fd) ? 0 : 1;
 }
 
-SV_EXPORT void aClear(hArray array) {
+extern "C" SV_EXPORT void aClear(hArray array) {
     if (array) engine::clear(*array);
 }
 
-SV_EXPORT void aCopy(hArray destination, hArray source) {
+extern "C" SV_EXPORT void aCopy(hArray destination, hArray source) {
     if (destination && source) engine::copyFrom(*destination, *source);
 }
 
-SV_EXPORT void aReorder(hArray array, const int32_t* order, int32_t first, int32_t last) {
+extern "C" SV_EXPORT void aReorder(hArray array, const int32_t* order, int32_t first,
+                                   int32_t last) {
     if (array) engine::reorder(*array, order, first, last);
 }

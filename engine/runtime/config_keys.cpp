@@ -105,7 +105,9 @@ constexpr ConfigKey kKeys[] = {
 
 }  // namespace
 
-std::span<const ConfigKey> configKeys() { return kKeys; }
+std::span<const ConfigKey> configKeys() {
+    return kKeys;
+}
 
 const ConfigKey* findConfigKey(std::string_view name) {
     for (const ConfigKey& key : kKeys)

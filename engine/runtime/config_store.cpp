@@ -252,25 +252,25 @@ std::string_view keyOf(const char* key) {
 
 }  // namespace
 
-SV_EXTERN_C SV_EXPORT int32_t setConfigMode(const char* section, int32_t fileMode) {
+extern "C" SV_EXPORT int32_t setConfigMode(const char* section, int32_t fileMode) {
     return sv::boundaryGuard("setConfigMode", int32_t{0}, [&] {
         return store()->setMode(keyOf(section), fileMode != 0) ? 1 : 0;
     });
 }
 
-SV_EXTERN_C SV_EXPORT void configStringN(const char* key, char* buffer, int32_t size,
-                                         const char* defaultText) {
+extern "C" SV_EXPORT void configStringN(const char* key, char* buffer, int32_t size,
+                                        const char* defaultText) {
     if (!buffer || size <= 0) return;
     const std::optional<std::string> text = sv::boundaryGuard(
         "configString", [&] { return readConfigText(keyOf(key), kConfigStringMax); });
     sv::copyToBuffer(buffer, static_cast<size_t>(size), text ? *text : keyOf(defaultText));
 }
 
-SV_EXTERN_C SV_EXPORT void configString(const char* key, char* buffer, const char* defaultText) {
+extern "C" SV_EXPORT void configString(const char* key, char* buffer, const char* defaultText) {
     configStringN(key, buffer, SV_CONFIG_STRING_SIZE, defaultText);
 }
 
-SV_EXTERN_C SV_EXPORT int32_t configInt(const char* key, int32_t defaultValue) {
+extern "C" SV_EXPORT int32_t configInt(const char* key, int32_t defaultValue) {
     return sv::boundaryGuard("configInt", defaultValue, [&] {
         auto text = readConfigText(keyOf(key), kConfigStringMax);
         if (!text) return defaultValue;
@@ -278,30 +278,30 @@ SV_EXTERN_C SV_EXPORT int32_t configInt(const char* key, int32_t defaultValue) {
     });
 }
 
-SV_EXTERN_C SV_EXPORT int32_t configBool(const char* key, int32_t defaultValue) {
+extern "C" SV_EXPORT int32_t configBool(const char* key, int32_t defaultValue) {
     return configInt(key, defaultValue ? 1 : 0) != 0 ? kTrue : 0;
 }
 
-SV_EXTERN_C SV_EXPORT int32_t configRec(const char* key, void* buffer, int32_t size) {
+extern "C" SV_EXPORT int32_t configRec(const char* key, void* buffer, int32_t size) {
     if (!buffer || size < 0) return 0;
     return sv::boundaryGuard("configRec", int32_t{0}, [&] {
         return store()->readRecord(keyOf(key), buffer, static_cast<size_t>(size)) ? kTrue : 0;
     });
 }
 
-SV_EXTERN_C SV_EXPORT void setConfigString(const char* key, const char* text) {
+extern "C" SV_EXPORT void setConfigString(const char* key, const char* text) {
     sv::boundaryGuard("setConfigString", [&] { store()->writeText(keyOf(key), keyOf(text)); });
 }
 
-SV_EXTERN_C SV_EXPORT void setConfigInt(const char* key, int32_t value) {
+extern "C" SV_EXPORT void setConfigInt(const char* key, int32_t value) {
     setConfigString(key, std::to_string(value).c_str());
 }
 
-SV_EXTERN_C SV_EXPORT void setConfigBool(const char* key, int32_t value) {
+extern "C" SV_EXPORT void setConfigBool(const char* key, int32_t value) {
     setConfigString(key, value ? "1" : "0");
 }
 
-SV_EXTERN_C SV_EXPORT void setConfigRec(const char* key, const void* buffer, int32_t size) {
+extern "C" SV_EXPORT void setConfigRec(const char* key, const void* buffer, int32_t size) {
     if ((!buffer && size > 0) || size < 0) return;
     sv::boundaryGuard("setConfigRec",
                       [&] { store()->writeRecord(keyOf(key), buffer, static_cast<size_t>(size)); });

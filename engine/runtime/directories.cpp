@@ -16,7 +16,8 @@ namespace sv::engine {
 
 std::string baseDirectoryFor(std::string_view executablePath) {
     std::string folder(path::folderWithoutSeparator(executablePath));
-    if (path::fileName(folder) == "bin" && folder.size() > 4) return std::string(path::folderWithoutSeparator(folder));
+    if (path::fileName(folder) == "bin" && folder.size() > 4)
+        return std::string(path::folderWithoutSeparator(folder));
     return folder;
 }
 
@@ -35,7 +36,8 @@ Directories computeDirectories(const std::string& executablePath) {
     dirs.base = baseDirectoryFor(executablePath);
     std::string installed = path::join(dirs.base, "data");
     dirs.data = writableFolder(installed) ? installed : path::join(xdgDataHome(), "sonvel");
-    dirs.perUser = environmentOr("SONVEL_HOME", path::join(dirs.data, userName() + "@" + hostName()));
+    dirs.perUser =
+        environmentOr("SONVEL_HOME", path::join(dirs.data, userName() + "@" + hostName()));
     std::error_code error;
     std::filesystem::create_directories(dirs.data, error);
     std::filesystem::create_directories(dirs.perUser, error);

@@ -17,7 +17,7 @@ constexpr size_t kExceptionStringSize = 256;  // the callers' buffers
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT void exceptionString(const SvExceptionRecord* record, char* buffer) {
+extern "C" SV_EXPORT void exceptionString(const SvExceptionRecord* record, char* buffer) {
     if (!record || !buffer) return;
     std::string text =
         threadDisplayName(sv::currentThreadId()) + ": " + sv::describeException(*record) +

@@ -574,36 +574,36 @@ void* newMessageBlock(const void* data, int32_t length, const char* tag) {
 
 // ---- Exported interface --------------------------------------------------------
 
-SV_EXPORT void* mallocex(int32_t size, const char* tag) {
+extern "C" SV_EXPORT void* mallocex(int32_t size, const char* tag) {
     return sv::boundaryGuard("malloc", [&] { return sv::allocateChecked(size, sv::tagView(tag)); });
 }
 
-SV_EXPORT void* _malloc(int32_t size) {
+extern "C" SV_EXPORT void* _malloc(int32_t size) {
     return mallocex(size, nullptr);
 }
 
-SV_EXPORT void* mreallocex(void* block, int32_t size, const char* tag) {
+extern "C" SV_EXPORT void* mreallocex(void* block, int32_t size, const char* tag) {
     return sv::boundaryGuard("mrealloc", [&] { return sv::resize(block, size, sv::tagView(tag)); });
 }
 
-SV_EXPORT void* _mrealloc(void* block, int32_t size) {
+extern "C" SV_EXPORT void* _mrealloc(void* block, int32_t size) {
     return mreallocex(block, size, nullptr);
 }
 
-SV_EXPORT void _mfree(void* block) {
+extern "C" SV_EXPORT void _mfree(void* block) {
     if (!block) return;
     sv::boundaryGuard("mfree", [&] { sv::release(block, "mfree"); });
 }
 
-SV_EXPORT int32_t _mgetsize(const void* block) {
+extern "C" SV_EXPORT int32_t _mgetsize(const void* block) {
     return sv::boundaryGuard("mgetsize", [&] { return sv::sizeOf(block); });
 }
 
-SV_EXPORT int32_t _mdidalloc(void) {
+extern "C" SV_EXPORT int32_t _mdidalloc(void) {
     return 1;
 }
 
-SV_EXPORT char* strallocex(const char* text, const char* tag) {
+extern "C" SV_EXPORT char* strallocex(const char* text, const char* tag) {
     if (!text) return nullptr;
     return sv::boundaryGuard("malloc", [&] {
         const size_t length = std::strlen(text) + 1;  // the terminator too
@@ -614,26 +614,26 @@ SV_EXPORT char* strallocex(const char* text, const char* tag) {
     });
 }
 
-SV_EXPORT char* _stralloc(const char* text) {
+extern "C" SV_EXPORT char* _stralloc(const char* text) {
     return strallocex(text, nullptr);
 }
 
-SV_EXPORT void* varallocex(const void* source, int32_t length, const char* tag) {
+extern "C" SV_EXPORT void* varallocex(const void* source, int32_t length, const char* tag) {
     return sv::boundaryGuard("malloc",
                              [&] { return sv::copyToNewBlock(source, length, sv::tagView(tag)); });
 }
 
-SV_EXPORT void* _varalloc(const void* source, int32_t length) {
+extern "C" SV_EXPORT void* _varalloc(const void* source, int32_t length) {
     return varallocex(source, length, nullptr);
 }
 
-SV_EXPORT void _memcpy(void* destination, const void* source, int32_t length) {
+extern "C" SV_EXPORT void _memcpy(void* destination, const void* source, int32_t length) {
     if (length <= 0 || !destination || !source) return;
     std::memmove(destination, source, static_cast<size_t>(length));
     sv::add(sv::kBytesCopied, length);
 }
 
-SV_EXPORT const int32_t* debugGetMallocStat(void) {
+extern "C" SV_EXPORT const int32_t* debugGetMallocStat(void) {
     thread_local std::array<int32_t, SV_MEM_STAT_COUNT> snapshot{};
     for (size_t i = 0; i < snapshot.size(); ++i)
         snapshot[i] = static_cast<int32_t>(sv::counters[i].load(std::memory_order_relaxed));
@@ -644,6 +644,6 @@ SV_EXPORT const int32_t* debugGetMallocStat(void) {
     return snapshot.data();
 }
 
-SV_EXPORT void debugPrintMemMap(void) {
+extern "C" SV_EXPORT void debugPrintMemMap(void) {
     sv::boundaryGuard("debugPrintMemMap", [] { sv::debugLine("Memory map disabled"); });
 }

@@ -14,7 +14,7 @@ namespace sv::engine {
 // Deletion shifts the following cells back, so probe paths stay short.
 // 0 marks a free cell (no block lies at address 0).
 class PointerSet {
-public:
+  public:
     bool insert(const void* pointer) {
         if ((size_ + 1) * 2 > cells_.size()) grow();
         auto key = reinterpret_cast<uintptr_t>(pointer);
@@ -34,7 +34,8 @@ public:
             // A cell moves into the hole when its home does not lie between
             // the hole and the cell (cyclically): it was pushed past the hole.
             size_t home = homeOf(cells_[next]);
-            bool reachable = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+            bool reachable =
+                hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
             if (reachable) continue;
             cells_[hole] = cells_[next];
             hole = next;
@@ -49,7 +50,7 @@ public:
         return cells_[slotOf(key)] == key;
     }
 
-private:
+  private:
     size_t homeOf(uintptr_t key) const {
         return static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull >> shift_);
     }

@@ -45,17 +45,31 @@ constexpr int32_t kModernVersion = 600;
 
 }  // namespace
 
-SV_EXTERN_C SV_EXPORT int32_t shellVer(void) { return kModernVersion; }
-SV_EXTERN_C SV_EXPORT int32_t comctlVer(void) { return kModernVersion; }
-SV_EXTERN_C SV_EXPORT int32_t comdlgVer(void) { return kModernVersion; }
-SV_EXTERN_C SV_EXPORT int32_t shlwapiVer(void) { return kModernVersion; }
-SV_EXTERN_C SV_EXPORT int32_t isWin2K(void) { return kTrue; }
-SV_EXTERN_C SV_EXPORT int32_t isWinXP(void) { return kTrue; }
-SV_EXTERN_C SV_EXPORT int32_t isWin98(void) { return 0; }
+extern "C" SV_EXPORT int32_t shellVer(void) {
+    return kModernVersion;
+}
+extern "C" SV_EXPORT int32_t comctlVer(void) {
+    return kModernVersion;
+}
+extern "C" SV_EXPORT int32_t comdlgVer(void) {
+    return kModernVersion;
+}
+extern "C" SV_EXPORT int32_t shlwapiVer(void) {
+    return kModernVersion;
+}
+extern "C" SV_EXPORT int32_t isWin2K(void) {
+    return kTrue;
+}
+extern "C" SV_EXPORT int32_t isWinXP(void) {
+    return kTrue;
+}
+extern "C" SV_EXPORT int32_t isWin98(void) {
+    return 0;
+}
 
 // Every prefix that ends before a separator, and the whole path, is made in
 // turn; what exists already or cannot be made is passed over.
-SV_EXTERN_C SV_EXPORT void createPath(const char* path) {
+extern "C" SV_EXPORT void createPath(const char* path) {
     if (!path) return;
     std::string text(path);
     for (size_t i = 0; i <= text.size(); ++i) {

@@ -323,36 +323,37 @@ int32_t textLength(const char* text) {
 
 namespace engine = sv::engine;
 
-SV_EXPORT hStrList slAlloc(void) {
+extern "C" SV_EXPORT hStrList slAlloc(void) {
     auto* list = static_cast<SvStrList*>(mallocex(sizeof(SvStrList), engine::kListTag));
     engine::clear(*list);
     return list;
 }
 
-SV_EXPORT void slFree(hStrList list) {
+extern "C" SV_EXPORT void slFree(hStrList list) {
     if (!list) return;
     _mfree(list->index);
     _mfree(list->storage);
     _mfree(list);
 }
 
-SV_EXPORT int32_t slAddBuf(hStrList list, const void* buffer, int32_t length) {
+extern "C" SV_EXPORT int32_t slAddBuf(hStrList list, const void* buffer, int32_t length) {
     return list ? engine::insert(*list, -1, buffer, length) : -1;
 }
 
-SV_EXPORT int32_t slAdd(hStrList list, const char* text) {
+extern "C" SV_EXPORT int32_t slAdd(hStrList list, const char* text) {
     return slAddBuf(list, text, engine::textLength(text));
 }
 
-SV_EXPORT void slInsertBuf(hStrList list, int32_t index, const void* buffer, int32_t length) {
+extern "C" SV_EXPORT void slInsertBuf(hStrList list, int32_t index, const void* buffer,
+                                      int32_t length) {
     if (list) engine::insert(*list, index, buffer, length);
 }
 
-SV_EXPORT void slInsert(hStrList list, int32_t index, const char* text) {
+extern "C" SV_EXPORT void slInsert(hStrList list, int32_t index, const char* text) {
     slInsertBuf(list, index, text, engine::textLength(text));
 }
 
-SV_EXPORT const void* slGetBuf(hStrList list, int32_t index, int32_t* length) {
+extern "C" SV_EXPORT const void* slGetBuf(hStrList list, int32_t index, int32_t* length) {
     const bool hasBody =
         list && engine::validIndex(*list, index) && list->index[index] != engine::kNilItem;
     const int32_t offset = hasBody ? list->index[index] : 0;
@@ -360,54 +361,56 @@ SV_EXPORT const void* slGetBuf(hStrList list, int32_t index, int32_t* length) {
     return hasBody ? list->storage + offset + engine::kBodyLengthBytes : nullptr;
 }
 
-SV_EXPORT const char* slGet(hStrList list, int32_t index) {
+extern "C" SV_EXPORT const char* slGet(hStrList list, int32_t index) {
     return static_cast<const char*>(slGetBuf(list, index, nullptr));
 }
 
-SV_EXPORT void slSetBuf(hStrList list, int32_t index, const void* buffer, int32_t length) {
+extern "C" SV_EXPORT void slSetBuf(hStrList list, int32_t index, const void* buffer,
+                                   int32_t length) {
     if (list) engine::replace(*list, index, buffer, length);
 }
 
-SV_EXPORT void slSet(hStrList list, int32_t index, const char* text) {
+extern "C" SV_EXPORT void slSet(hStrList list, int32_t index, const char* text) {
     slSetBuf(list, index, text, engine::textLength(text));
 }
 
-SV_EXPORT int32_t slCount(hStrList list) {
+extern "C" SV_EXPORT int32_t slCount(hStrList list) {
     return list ? list->count : 0;
 }
 
-SV_EXPORT void slDelete(hStrList list, int32_t index) {
+extern "C" SV_EXPORT void slDelete(hStrList list, int32_t index) {
     slDelGroup(list, index, 1);
 }
 
-SV_EXPORT void slDelGroup(hStrList list, int32_t first, int32_t n) {
+extern "C" SV_EXPORT void slDelGroup(hStrList list, int32_t first, int32_t n) {
     if (list) engine::deleteGroup(*list, first, n);
 }
 
-SV_EXPORT void slExchange(hStrList list, int32_t i, int32_t j) {
+extern "C" SV_EXPORT void slExchange(hStrList list, int32_t i, int32_t j) {
     if (list) engine::exchange(*list, i, j);
 }
 
-SV_EXPORT void slReorder(hStrList list, const int32_t* order, int32_t first, int32_t last) {
+extern "C" SV_EXPORT void slReorder(hStrList list, const int32_t* order, int32_t first,
+                                    int32_t last) {
     if (list) engine::reorder(*list, order, first, last);
 }
 
-SV_EXPORT void slCompact(hStrList list, int32_t force) {
+extern "C" SV_EXPORT void slCompact(hStrList list, int32_t force) {
     if (list) engine::compact(*list, force != 0);
 }
 
-SV_EXPORT void slClear(hStrList list) {
+extern "C" SV_EXPORT void slClear(hStrList list) {
     if (list) engine::clear(*list);
 }
 
-SV_EXPORT void slCopy(hStrList destination, hStrList source) {
+extern "C" SV_EXPORT void slCopy(hStrList destination, hStrList source) {
     if (destination && source) engine::copyFrom(*destination, *source);
 }
 
-SV_EXPORT int32_t slRead(hStrList list, int fd) {
+extern "C" SV_EXPORT int32_t slRead(hStrList list, int fd) {
     return list && engine::read(*list, fd) ? 0 : 1;
 }
 
-SV_EXPORT int32_t slWrite(hStrList list, int fd) {
+extern "C" SV_EXPORT int32_t slWrite(hStrList list, int fd) {
     return list && engine::write(*list, fd) ? 0 : 1;
 }

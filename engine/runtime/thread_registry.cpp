@@ -189,7 +189,7 @@ std::string threadDisplayName(uint32_t threadId) {
 
 using namespace sv::engine;
 
-SV_EXTERN_C SV_EXPORT void debugAddThread(const char* name, uint32_t threadId, void* threadHandle) {
+extern "C" SV_EXPORT void debugAddThread(const char* name, uint32_t threadId, void* threadHandle) {
     Entry entry;
     entry.name = name ? name : "";
     entry.threadId = threadId;
@@ -200,7 +200,7 @@ SV_EXTERN_C SV_EXPORT void debugAddThread(const char* name, uint32_t threadId, v
     reg.entries.push_back(std::move(entry));
 }
 
-SV_EXTERN_C SV_EXPORT void debugDelThread(uint32_t threadId) {
+extern "C" SV_EXPORT void debugDelThread(uint32_t threadId) {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     for (auto it = reg.entries.begin(); it != reg.entries.end(); ++it)
@@ -210,11 +210,11 @@ SV_EXTERN_C SV_EXPORT void debugDelThread(uint32_t threadId) {
         }
 }
 
-SV_EXTERN_C SV_EXPORT void debugGetThreadName(uint32_t threadId, char* buffer, int32_t size) {
+extern "C" SV_EXPORT void debugGetThreadName(uint32_t threadId, char* buffer, int32_t size) {
     if (size > 0) sv::copyToBuffer(buffer, static_cast<size_t>(size), threadDisplayName(threadId));
 }
 
-SV_EXTERN_C SV_EXPORT void debugGetThreadList(char* buffer, int32_t size) {
+extern "C" SV_EXPORT void debugGetThreadList(char* buffer, int32_t size) {
     if (!buffer || size <= 0) return;
     std::string table =
         "\x01"

@@ -58,7 +58,8 @@ TEST(DebugOutput, ThreadsWriteWholeLines) {
     for (auto& writer : writers) writer.join();
     std::string text = sv::test::readFile(log);
     size_t lines = 0;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
         EXPECT_EQ(end - start, std::string("writer 0 line 000").size());
         ++lines;
     }

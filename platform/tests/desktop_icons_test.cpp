@@ -40,20 +40,24 @@ TEST_F(DesktopIconsTest, ThemesGiveTheClosestImageOfTheBestName) {
         const char* file;
     };
     const std::string folder = dir.path().string();
-    for (const Case& c : {Case{"a.mp3", 16, "system/icons/Test/16x16/mimetypes/audio-mpeg.png"},
-                          Case{"a.mp3", 32, "system/icons/Test/scalable/mimetypes/audio-mpeg.svg"},
-                          Case{"a.mp3", 8, "system/icons/Test/16x16/mimetypes/audio-mpeg.png"},
-                          Case{"b.m3u", 32, "system/icons/Base/32x32/mimetypes/playlist-special.png"},
-                          Case{folder, 16, "system/icons/hicolor/48x48/places/folder.png"},
-                          Case{"c.unknown", 16, "system/pixmaps/text-x-generic.xpm"}})
-        EXPECT_EQ(relative(icons.iconFileFor(c.name, c.pixels)), c.file) << c.name << " " << c.pixels;
+    for (const Case& c :
+         {Case{"a.mp3", 16, "system/icons/Test/16x16/mimetypes/audio-mpeg.png"},
+          Case{"a.mp3", 32, "system/icons/Test/scalable/mimetypes/audio-mpeg.svg"},
+          Case{"a.mp3", 8, "system/icons/Test/16x16/mimetypes/audio-mpeg.png"},
+          Case{"b.m3u", 32, "system/icons/Base/32x32/mimetypes/playlist-special.png"},
+          Case{folder, 16, "system/icons/hicolor/48x48/places/folder.png"},
+          Case{"c.unknown", 16, "system/pixmaps/text-x-generic.xpm"}})
+        EXPECT_EQ(relative(icons.iconFileFor(c.name, c.pixels)), c.file)
+            << c.name << " " << c.pixels;
     // A theme's closest image of the type's own name beats an exact image of
     // the generic name in the theme it inherits.
     std::filesystem::remove(dir.file("system/icons/Test/scalable/mimetypes/audio-mpeg.svg"));
-    EXPECT_EQ(relative(icons.iconFileFor("b.mp3", 32)), "system/icons/Test/scalable/mimetypes/audio-mpeg.svg")
+    EXPECT_EQ(relative(icons.iconFileFor("b.mp3", 32)),
+              "system/icons/Test/scalable/mimetypes/audio-mpeg.svg")
         << "what a type gave at a size is remembered";
     sv::DesktopIcons again(folders, "Test");
-    EXPECT_EQ(relative(again.iconFileFor("a.mp3", 32)), "system/icons/Test/16x16/mimetypes/audio-mpeg.png");
+    EXPECT_EQ(relative(again.iconFileFor("a.mp3", 32)),
+              "system/icons/Test/16x16/mimetypes/audio-mpeg.png");
 }
 
 TEST_F(DesktopIconsTest, AMissingThemeFallsBackAndEmptyDataGivesNothing) {

@@ -22,7 +22,9 @@ __attribute__((noinline)) void readFrom(uintptr_t address) {
     sink = *reinterpret_cast<volatile int*>(lowAddress);
 }
 
-__attribute__((noinline)) void divideByZero() { sink = sink / zero; }
+__attribute__((noinline)) void divideByZero() {
+    sink = sink / zero;
+}
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winfinite-recursion"
@@ -62,9 +64,7 @@ TEST(FaultGuard, HardwareFaultsBecomeRecords) {
 TEST(FaultGuard, StackOverflowOnAWorkerThread) {
     SvExceptionRecord record{};
     bool survived = false;
-    std::thread worker([&] {
-        survived = !sv::runGuarded([] { recurseForever(0); }, record);
-    });
+    std::thread worker([&] { survived = !sv::runGuarded([] { recurseForever(0); }, record); });
     worker.join();
     EXPECT_TRUE(survived);
     EXPECT_EQ(record.code, SV_EXC_STACK_OVERFLOW);
@@ -85,11 +85,8 @@ TEST(FaultGuard, ProgramExceptionsCarryClassAndMessage) {
 TEST(FaultGuard, NestedGuardsCatchAtTheInnermost) {
     SvExceptionRecord outer{}, inner{};
     bool innerCaught = false;
-    EXPECT_TRUE(sv::runGuarded(
-        [&] {
-            innerCaught = !sv::runGuarded([] { writeTo(24); }, inner);
-        },
-        outer));
+    EXPECT_TRUE(
+        sv::runGuarded([&] { innerCaught = !sv::runGuarded([] { writeTo(24); }, inner); }, outer));
     EXPECT_TRUE(innerCaught);
     EXPECT_EQ(inner.information[1], 24u);
 }

@@ -2,6 +2,6 @@
 // visibility, so its one entry point is exported explicitly.
 #include "platform/export.h"
 
-SV_EXTERN_C SV_EXPORT int svTestModuleAnswer() {
+extern "C" SV_EXPORT int svTestModuleAnswer() {
     return 42;
 }

@@ -41,10 +41,10 @@ TEST(Text, ComparesNamesWithoutCase) {
 TEST(Text, ValidatesUtf8) {
     EXPECT_TRUE(sv::isValidUtf8("plain"));
     EXPECT_TRUE(sv::isValidUtf8("Grüße \xF0\x9F\x8E\xB5"));
-    EXPECT_FALSE(sv::isValidUtf8("\xE9t\xE9"));          // Windows-1252 "été"
-    EXPECT_FALSE(sv::isValidUtf8("\xC0\xAF"));           // overlong
-    EXPECT_FALSE(sv::isValidUtf8("\xED\xA0\x80"));       // surrogate
-    EXPECT_FALSE(sv::isValidUtf8("\xE2\x82"));           // cut short
+    EXPECT_FALSE(sv::isValidUtf8("\xE9t\xE9"));     // Windows-1252 "été"
+    EXPECT_FALSE(sv::isValidUtf8("\xC0\xAF"));      // overlong
+    EXPECT_FALSE(sv::isValidUtf8("\xED\xA0\x80"));  // surrogate
+    EXPECT_FALSE(sv::isValidUtf8("\xE2\x82"));      // cut short
 }
 
 TEST(Text, CutsOnCharacterBoundaries) {

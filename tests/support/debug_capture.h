@@ -10,7 +10,7 @@
 namespace sv::test {
 
 class DebugCapture {
-public:
+  public:
     DebugCapture()
         : token_(addDebugListener([this](std::string_view line) {
               std::lock_guard lock(mutex_);
@@ -30,7 +30,7 @@ public:
         return false;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     int token_;

@@ -18,8 +18,6 @@
 #include "platform/debug_output.h"
 #include "platform/text.h"
 
-#define EXPORT SV_EXTERN_C SV_EXPORT
-
 namespace {
 
 #if TEST_CLAIMANT_VARIANT == 1
@@ -85,31 +83,31 @@ volatile uintptr_t nowhere = 16;
 
 }  // namespace
 
-EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     sv::copyToBuffer(info->description, sizeof info->description, kName);
     info->kindFlags = kKind;
     return 0;
 }
 
-EXPORT int32_t inPluginInfo(inInfoRec* info) {
+extern "C" SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
     sv::copyToBuffer(info->extensions, sizeof info->extensions, kExtensions);
     return 0;
 }
 
 #if TEST_CLAIMANT_VARIANT != 7
-EXPORT int32_t inCheckFile(checkFileRec* file) {
+extern "C" SV_EXPORT int32_t inCheckFile(checkFileRec* file) {
     return answer(file);
 }
 #endif
 
 #if TEST_CLAIMANT_VARIANT >= 4
-EXPORT int32_t comInit(comInitRec*) {
+extern "C" SV_EXPORT int32_t comInit(comInitRec*) {
     return 0;
 }  // never started by these tests
 #endif
 
 #if TEST_CLAIMANT_VARIANT == 1 || TEST_CLAIMANT_VARIANT == 2
-EXPORT int32_t decOpen(decOpenRec* open) {
+extern "C" SV_EXPORT int32_t decOpen(decOpenRec* open) {
     sv::debugLinef("opened %s flags=%d rate=%d", kName, open->flags, open->rate);
     static int handle;
     open->handle = &handle;
@@ -120,14 +118,14 @@ EXPORT int32_t decOpen(decOpenRec* open) {
 #endif
 
 #if TEST_CLAIMANT_VARIANT == 1
-EXPORT int32_t decRead(decReadRec* read) {
+extern "C" SV_EXPORT int32_t decRead(decReadRec* read) {
     read->frames = 0;
     return 1;
 }
-EXPORT int32_t decSeek(decSeekRec*) {
+extern "C" SV_EXPORT int32_t decSeek(decSeekRec*) {
     return 0;
 }
-EXPORT int32_t decClose(decCloseRec*) {
+extern "C" SV_EXPORT int32_t decClose(decCloseRec*) {
     return 0;
 }
 #endif

@@ -11,8 +11,6 @@
 #include "platform/debug_output.h"
 #include "platform/text.h"
 
-#define EXPORT SV_EXTERN_C SV_EXPORT
-
 namespace {
 
 struct Handle {
@@ -21,39 +19,39 @@ struct Handle {
 
 }  // namespace
 
-EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     sv::copyToBuffer(info->description, sizeof info->description, "test decoder");
     info->kindFlags = SV_PLUGIN_DECODER;
     return 0;
 }
 
-EXPORT int32_t inPluginInfo(inInfoRec* info) {
+extern "C" SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
     sv::copyToBuffer(info->extensions, sizeof info->extensions, ".tdec");
     return 0;
 }
 
-EXPORT int32_t inCheckFile(checkFileRec* file) {
+extern "C" SV_EXPORT int32_t inCheckFile(checkFileRec* file) {
     return std::strstr(file->fileName, "tdec-") ? SV_OK : SV_NOT_MINE;
 }
 
-EXPORT int32_t decOpen(decOpenRec* open) {
+extern "C" SV_EXPORT int32_t decOpen(decOpenRec* open) {
     if (std::strstr(open->fileName, "noopen")) return SV_CANNOT_OPEN;
     open->handle = std::make_unique<Handle>().release();  // decClose takes it back
     open->lengthMs = 5000;
     return SV_OK;
 }
 
-EXPORT int32_t decRead(decReadRec* read) {
+extern "C" SV_EXPORT int32_t decRead(decReadRec* read) {
     ++static_cast<Handle*>(read->handle)->reads;
     read->frames = 0;
     return 0;
 }
 
-EXPORT int32_t decSeek(decSeekRec*) {
+extern "C" SV_EXPORT int32_t decSeek(decSeekRec*) {
     return 0;
 }
 
-EXPORT int32_t decClose(decCloseRec* close) {
+extern "C" SV_EXPORT int32_t decClose(decCloseRec* close) {
     const std::unique_ptr<Handle> handle(static_cast<Handle*>(close->handle));
     sv::debugLinef("tdec reads %d", handle->reads);
     return 0;

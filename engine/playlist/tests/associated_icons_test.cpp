@@ -16,7 +16,8 @@ TEST(AssociatedIcons, LargeAndSmallIconsComeFromTheUsersIconTheme) {
     sv::test::TempDir dir;
     const std::vector<std::string> folders = sv::test::writeDesktopData(dir.path());
     std::filesystem::create_directories(dir.file("config/gtk-3.0"));
-    sv::test::writeFile(dir.file("config/gtk-3.0/settings.ini"), "[Settings]\ngtk-icon-theme-name=Test\n");
+    sv::test::writeFile(dir.file("config/gtk-3.0/settings.ini"),
+                        "[Settings]\ngtk-icon-theme-name=Test\n");
     setenv("XDG_DATA_HOME", folders[0].c_str(), 1);
     setenv("XDG_DATA_DIRS", folders[1].c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
@@ -26,16 +27,19 @@ TEST(AssociatedIcons, LargeAndSmallIconsComeFromTheUsersIconTheme) {
     ASSERT_NE(large, nullptr);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(iconPixels(large), 32);
-    EXPECT_EQ(std::string(iconFileName(large)), dir.file("system/icons/Test/scalable/mimetypes/audio-mpeg.svg"));
+    EXPECT_EQ(std::string(iconFileName(large)),
+              dir.file("system/icons/Test/scalable/mimetypes/audio-mpeg.svg"));
     EXPECT_EQ(iconPixels(small), 16);
-    EXPECT_EQ(std::string(iconFileName(small)), dir.file("system/icons/Test/16x16/mimetypes/audio-mpeg.png"));
+    EXPECT_EQ(std::string(iconFileName(small)),
+              dir.file("system/icons/Test/16x16/mimetypes/audio-mpeg.png"));
     destroyIcon(large);
     destroyIcon(small);
 
     // Either out may be left out; a name without an image gives null.
     extractAssociatedIcon(dir.path().c_str(), nullptr, &small);
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(std::string(iconFileName(small)), dir.file("system/icons/hicolor/48x48/places/folder.png"));
+    EXPECT_EQ(std::string(iconFileName(small)),
+              dir.file("system/icons/hicolor/48x48/places/folder.png"));
     destroyIcon(small);
     std::filesystem::remove(dir.file("system/pixmaps/text-x-generic.xpm"));
     large = reinterpret_cast<svIcon>(&dir);

@@ -18,7 +18,9 @@ using Bus = sv::test::PluginFixture;
 
 constexpr int kHeapAllocated = 0, kHeapInUse = 2, kPoolInUse = 7, kMessagesPosted = 13;
 
-int32_t stat(int index) { return debugGetMallocStat()[index]; }
+int32_t stat(int index) {
+    return debugGetMallocStat()[index];
+}
 
 // Takes the next message of a window target, copies its block and frees it
 // as a window recipient does.

@@ -16,7 +16,7 @@
 namespace sv::test {
 
 class PluginFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setDebugLogPath("");
         namespace fs = std::filesystem;

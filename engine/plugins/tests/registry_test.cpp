@@ -23,8 +23,9 @@ std::vector<std::string> pluginNames() {
 }
 
 TEST_F(Registry, DiscoveryFindsDecodersBuiltinsAndLibrariesInOrder) {
-    EXPECT_EQ(pluginNames(), (std::vector<std::string>{"vis", "winampvis", "cdaudio", "decode",
-                                                       "insampler", "tinput", "thidden", "tinput"}));
+    EXPECT_EQ(pluginNames(),
+              (std::vector<std::string>{"vis", "winampvis", "cdaudio", "decode", "insampler",
+                                        "tinput", "thidden", "tinput"}));
     ASSERT_EQ(decoderCount(), 1);
     const pluginRec* decoder = decoderInfoByNum(0);
     EXPECT_STREQ(decoder->fileName, "tdecoder.dec");
@@ -69,8 +70,9 @@ TEST_F(Registry, LookupsOutOfRangeReportAndReturnNull) {
 
 TEST_F(Registry, SupportedExtensionsEndWithTheUsersAndThePlaylists) {
     auto extensions = sv::engine::supportedExtensions();
-    EXPECT_EQ(extensions, (std::vector<std::string>{".cda", ".tdc", ".td2", ".tst", ".ts2", ".tst",
-                                                    ".ts2", ".mod", ".it", ".m3u", ".pls", ".aap"}));
+    EXPECT_EQ(extensions,
+              (std::vector<std::string>{".cda", ".tdc", ".td2", ".tst", ".ts2", ".tst", ".ts2",
+                                        ".mod", ".it", ".m3u", ".pls", ".aap"}));
     setConfigString("userExt", "");
     reloadSuppExt();
     EXPECT_EQ(sv::engine::supportedExtensions().back(), ".aap");

@@ -15,8 +15,6 @@
 #include "platform/text.h"
 #include "platform/thread.h"
 
-#define EXPORT SV_EXTERN_C SV_EXPORT
-
 namespace {
 
 [[maybe_unused]] int32_t describe(comInfoRec* info, const char* description, int32_t kind) {
@@ -46,57 +44,57 @@ int32_t startThread(comInitRec* init, Body body) {
 }  // namespace
 
 #if TEST_PLUGIN_VARIANT == 1
-EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     return describe(info, "Test input", SV_PLUGIN_INPUT);
 }
-EXPORT int32_t inPluginInfo(inInfoRec* info) {
+extern "C" SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
     sv::copyToBuffer(info->extensions, sizeof info->extensions, ".tst,.TS2");
     sv::copyToBuffer(info->secondList, sizeof info->secondList, "second");
     std::memset(info->inputTail, 0xAB, sizeof info->inputTail);
     return 0;
 }
-EXPORT int32_t inCheckFile(struct checkFileRec*) {
+extern "C" SV_EXPORT int32_t inCheckFile(struct checkFileRec*) {
     return SV_NOT_MINE;
 }
-EXPORT int32_t fsControl(fsControlRec* record) {
+extern "C" SV_EXPORT int32_t fsControl(fsControlRec* record) {
     if (std::strncmp(record->name, "test:", 5) != 0) return SV_NOT_MINE;
     sv::copyToBuffer(record->description, sizeof record->description, "from the test plug-in");
     return SV_OK;
 }
-EXPORT int32_t comInit(comInitRec* init) {
+extern "C" SV_EXPORT int32_t comInit(comInitRec* init) {
     uint32_t host = init->hostParam;
     return startThread(init, [host] { forwardingLoop(host); });
 }
 #elif TEST_PLUGIN_VARIANT == 2
-EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     return describe(info, "Test hidden", SV_PLUGIN_HIDDEN);
 }
-EXPORT int32_t comInit(comInitRec* init) {
+extern "C" SV_EXPORT int32_t comInit(comInitRec* init) {
     return startThread(init, [] { sv::Event().wait(); });  // never ends
 }
 #elif TEST_PLUGIN_VARIANT == 3
 volatile uintptr_t nowhere = 16;
-EXPORT int32_t comPluginInfo(comInfoRec*) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec*) {
     *reinterpret_cast<volatile int*>(nowhere) = 1;
     return 0;
 }
-EXPORT int32_t comInit(comInitRec*) {
+extern "C" SV_EXPORT int32_t comInit(comInitRec*) {
     return 0;
 }
 #elif TEST_PLUGIN_VARIANT == 4
-EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     return describe(info, "Broken", 0);
 }
 #elif TEST_PLUGIN_VARIANT == 5
-EXPORT int32_t comPluginInfo(comInfoRec* info) {
+extern "C" SV_EXPORT int32_t comPluginInfo(comInfoRec* info) {
     return describe(info, "Test decoder", 0);
 }
-EXPORT int32_t inPluginInfo(inInfoRec* info) {
+extern "C" SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
     sv::copyToBuffer(info->extensions, sizeof info->extensions, ".tdc,.td2");
     return 0;
 }
 #elif TEST_PLUGIN_VARIANT == 6
-EXPORT int32_t inPluginInfo(inInfoRec* info) {
+extern "C" SV_EXPORT int32_t inPluginInfo(inInfoRec* info) {
     sv::copyToBuffer(info->extensions, sizeof info->extensions, ".nope");
     return 0;
 }

@@ -25,7 +25,7 @@ using sv::test::writeFile;
 // A fresh installation in a temporary folder: the program at app/bin/sonvel,
 // the user's folders under the temporary folder.
 class ConfigStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sv::setDebugLogPath("");
         setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
@@ -60,7 +60,8 @@ TEST(ConfigDirectories, BaseDirectoryDropsAFinalBinFolder) {
         {"/opt/Sonvel/Bin/sonvel", "/opt/Sonvel/Bin"},  // host names keep their case
         {"/home/ann/Apps/Player/bin/sonvel", "/home/ann/Apps/Player"},
     };
-    for (const auto& c : cases) EXPECT_EQ(sv::engine::baseDirectoryFor(c.program), c.base) << c.program;
+    for (const auto& c : cases)
+        EXPECT_EQ(sv::engine::baseDirectoryFor(c.program), c.base) << c.program;
 }
 
 TEST_F(ConfigStore, DirectoriesFollowTheInstallationOrTheEnvironment) {
@@ -156,8 +157,16 @@ TEST_F(ConfigStore, IntegersBooleansAndTheirStoredForms) {
         int32_t read;  // with default 5
     };
     const std::vector<Case> cases = {
-        {"0x1F", 31}, {"0X1f", 31}, {"-80", -80}, {"+12", 12}, {"abc", 5}, {"12abc", 5},
-        {"0x", 5},    {"", 5},      {"2147483647", 2147483647}, {"2147483648", 5},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"-80", -80},
+        {"+12", 12},
+        {"abc", 5},
+        {"12abc", 5},
+        {"0x", 5},
+        {"", 5},
+        {"2147483647", 2147483647},
+        {"2147483648", 5},
         {"0xFFFFFFFF", -1},
     };
     for (int fileMode : {0, 1}) {

@@ -7,7 +7,9 @@
 
 namespace {
 
-const void* address(uintptr_t value) { return reinterpret_cast<const void*>(value); }
+const void* address(uintptr_t value) {
+    return reinterpret_cast<const void*>(value);
+}
 
 // Random inserts and erases of clustered addresses against std::set: the
 // backward shift on erase must never lose a key that sits past the hole.

@@ -68,12 +68,13 @@ TEST(ThreadRegistry, TableListsThreadsNewestFirstAndTotalLast) {
     EXPECT_EQ(lines[1], std::to_string(idle.id()) + "\tIdle\tN\t0.00%\t0.00%");
     // The spinning thread has used processor time since it registered.
     std::smatch busyLine;
-    ASSERT_TRUE(std::regex_match(lines[2], busyLine,
-                                 std::regex("\x02?" + std::to_string(busy.id()) +
-                                            "\tBusy\tL\t([0-9.]+)%\t([0-9.]+)%")))
+    ASSERT_TRUE(std::regex_match(
+        lines[2], busyLine,
+        std::regex("\x02?" + std::to_string(busy.id()) + "\tBusy\tL\t([0-9.]+)%\t([0-9.]+)%")))
         << lines[2];
     EXPECT_GT(std::stod(busyLine[1]) + std::stod(busyLine[2]), 0.0);
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("\x02?\x01\tTotal\t\t[0-9.]+%\t[0-9.]+%")))
+    EXPECT_TRUE(
+        std::regex_match(lines.back(), std::regex("\x02?\x01\tTotal\t\t[0-9.]+%\t[0-9.]+%")))
         << lines.back();
 
     spin = false;
@@ -105,7 +106,9 @@ TEST(ThreadRegistry, LineFormatAndHighlight) {
     const std::vector<Case> cases = {
         {0, 0, 1000, "7\tWorker\tN\t0.00%\t0.00%\n"},
         {50, 100, 1000, "7\tWorker\tN\t5.00%\t10.00%\n"},
-        {100, 100, 1000, "\x02" "7\tWorker\tN\t10.00%\t10.00%\n"},  // 20 % is highlighted
+        {100, 100, 1000,
+         "\x02"
+         "7\tWorker\tN\t10.00%\t10.00%\n"},  // 20 % is highlighted
         {0, 0, 0, "7\tWorker\tN\tn/a\tn/a\n"},
     };
     for (const auto& c : cases)
