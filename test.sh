@@ -19,7 +19,7 @@ run_sanitized() {  # build_dir sanitizers label
   local dir=$1 sanitizers=$2 label=$3
   tools/build.sh "$dir" -DSANITIZE="$sanitizers" -DSONVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -- sanitizer-tests
   echo "== the tests labelled $label"
-  ctest --test-dir "$dir" -L "^$label\$" --output-on-failure -j2 | tail -n 15
+  ctest --test-dir "$dir" -L "^$label\$" --no-tests=error --output-on-failure -j2 | tail -n 15
 }
 if [ "${SONVEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   run_sanitized build-tsan thread thread-sanitizer

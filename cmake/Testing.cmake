@@ -34,8 +34,19 @@ function(sv_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${_labels}" TIMEOUT 120
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
                ENVIRONMENT "SONVEL_STAGE=${SV_STAGE_DIR}")
+  if(T_SANITIZE)
+    # The discovery passes its properties on as a flat list, which cannot
+    # carry a second label; a script CTest runs after it labels the tests it
+    # found (their names are in <name>_TESTS).
+    set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${_script}
+      "foreach(_test IN LISTS ${name}_TESTS)\n"
+      "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS \"${_labels}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+  endif()
 endfunction()
 
 # sv_check_exports(target names_file): a test that the shared library exports
