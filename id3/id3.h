@@ -85,6 +85,15 @@ SV_EXPORT int32_t checkForID3(const char* fileName);
    5; texts are cut at character boundaries. Any output may be null. */
 SV_EXPORT void decodeTag(const uint8_t* tag, char* title, char* artist, char* album, char* year,
                          char* comment, int32_t* track, int32_t* genre);
+/* Output size that holds every decoded ID3v1 text whole: a 30-byte field of
+   Windows-1252 text becomes at most 90 bytes of UTF-8, and the zero. */
+#define SV_ID3V1_TEXT_BYTES 91
+/* As decodeTag, with each of the five text outputs (year included) holding
+   textBytes bytes. With SV_ID3V1_TEXT_BYTES no text is ever cut; smaller
+   outputs are cut at character boundaries. */
+SV_EXPORT void decodeTagSized(const uint8_t* tag, char* title, char* artist, char* album,
+                              char* year, char* comment, int32_t textBytes, int32_t* track,
+                              int32_t* genre);
 /* Packs an ID3v1.1 tag (128 bytes). Texts go in as Windows-1252 when every
    character fits, otherwise as UTF-8 cut at a character boundary. */
 SV_EXPORT void encodeTag(uint8_t* tag, const char* title, const char* artist, const char* album,

@@ -11,6 +11,9 @@
 //   one other readers decode them with; text that does not fit is
 //   transliterated (see text_encoding.cpp). Reading takes valid UTF-8 as such,
 //   everything else as Windows-1252, so tags other programs wrote still read.
+//   Decoded, a 30-byte field can grow to 90 bytes of UTF-8 (a Windows-1252
+//   byte such as 0x80 becomes three); decodeTag keeps its fixed 31-byte
+//   outputs for plug-ins, decodeTagSized takes outputs that hold it whole.
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +104,29 @@ int32_t removeTagFile(const std::string& path) {
     return ::ftruncate(fd.get(), off_t(*start)) == 0 ? 0 : 3;
 }
 
+struct TextOutputs {
+    char* title;
+    char* artist;
+    char* album;
+    char* year;
+    char* comment;
+};
+
+// The texts go to outputs of `textBytes` bytes, the year to one of `yearBytes`.
+void decodeFields(const uint8_t* tag, const TextOutputs& out, size_t textBytes, size_t yearBytes,
+                  int32_t* track, int32_t* genre) {
+    static const uint8_t empty[kTagBytes] = {};
+    if (!tag) tag = empty;
+    if (genre) *genre = tag[kGenre];
+    putText(out.title, textBytes, fieldText(tag, kTitle));
+    putText(out.artist, textBytes, fieldText(tag, kArtist));
+    putText(out.album, textBytes, fieldText(tag, kAlbum));
+    putText(out.year, yearBytes, fieldText(tag, kYear));
+    const bool v11 = isVersion11(tag);
+    putText(out.comment, textBytes, fieldText(tag, v11 ? kShortComment : kComment));
+    if (track) *track = v11 ? tag[kTrack] : 0;
+}
+
 }  // namespace
 
 }  // namespace sv::id3
@@ -137,16 +163,15 @@ extern "C" SV_EXPORT int32_t checkForID3(const char* fileName) {
 
 extern "C" SV_EXPORT void decodeTag(const uint8_t* tag, char* title, char* artist, char* album,
                                     char* year, char* comment, int32_t* track, int32_t* genre) {
-    static const uint8_t empty[kTagBytes] = {};
-    if (!tag) tag = empty;
-    if (genre) *genre = tag[kGenre];
-    putText(title, kTitle.size + 1, fieldText(tag, kTitle));
-    putText(artist, kArtist.size + 1, fieldText(tag, kArtist));
-    putText(album, kAlbum.size + 1, fieldText(tag, kAlbum));
-    putText(year, kYear.size + 1, fieldText(tag, kYear));
-    const bool v11 = isVersion11(tag);
-    putText(comment, kComment.size + 1, fieldText(tag, v11 ? kShortComment : kComment));
-    if (track) *track = v11 ? tag[kTrack] : 0;
+    decodeFields(tag, {title, artist, album, year, comment}, kTitle.size + 1, kYear.size + 1, track,
+                 genre);
+}
+
+extern "C" SV_EXPORT void decodeTagSized(const uint8_t* tag, char* title, char* artist, char* album,
+                                         char* year, char* comment, int32_t textBytes,
+                                         int32_t* track, int32_t* genre) {
+    const size_t capacity = size_t(std::max(textBytes, 0));
+    decodeFields(tag, {title, artist, album, year, comment}, capacity, capacity, track, genre);
 }
 
 extern "C" SV_EXPORT void encodeTag(uint8_t* tag, const char* title, const char* artist,

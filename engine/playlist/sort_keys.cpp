@@ -6,10 +6,11 @@
 //   lower-cased by the platform text module and compared bytewise.
 // - A key is its text and, as a separate tie-breaker, the line's description
 //   (see SortKeys in internal.h).
-// - ID3v1 fields come from the raw 128-byte record, cut at the first zero,
-//   trimmed of spaces and control characters, and read as Windows-1252 unless
-//   they are UTF-8. The track number counts only when the ID3v1.1 test holds
-//   (byte 125 zero, byte 126 not); otherwise byte 126 is comment text.
+// - ID3v1 fields are decoded by the tag library (cut at the first zero, read
+//   as Windows-1252 unless they are UTF-8, never cut short) and trimmed of
+//   spaces and control characters. The track number counts only when the
+//   ID3v1.1 test holds (byte 125 zero, byte 126 not); otherwise byte 126 is
+//   comment text.
 // - The group prefix of 0x10000 / 0x40000 goes in front of the text after a
 //   leading number has been stripped (0x80000), so that both modifiers hold
 //   together.
@@ -31,14 +32,6 @@ namespace {
 constexpr size_t kTagBytes = 128;
 constexpr size_t kQuickDescriptionBytes = 256;
 
-struct TagField {
-    size_t offset;
-    size_t size;
-};
-constexpr TagField kTitleField{3, 30};
-constexpr TagField kArtistField{33, 30};
-constexpr TagField kAlbumField{63, 30};
-constexpr TagField kYearField{93, 4};
 constexpr size_t kTrackMarkerByte = 125;
 constexpr size_t kTrackByte = 126;
 
@@ -58,32 +51,30 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string fieldText(const TagBytes& tag, TagField field) {
-    std::string_view raw(reinterpret_cast<const char*>(tag.data()) + field.offset, field.size);
-    raw = raw.substr(0, raw.find('\0'));
-    return legacyToUtf8(trimmed(raw), "WINDOWS-1252");
-}
-
 std::string trackText(const TagBytes& tag) {
     const bool hasTrack = tag[kTrackMarkerByte] == 0 && tag[kTrackByte] != 0;
     return hasTrack ? std::to_string(tag[kTrackByte]) : std::string();
 }
 
-// The field of the key, "" when the file has no ID3v1 tag.
+// The field of the key, "" when the file has no ID3v1 tag. The texts are
+// decoded whole: a field of 30 Windows-1252 bytes can grow to 90 of UTF-8.
 std::string tagKeyText(std::string_view name, int32_t key) {
     TagBytes tag{};
     if (readTag(std::string(name).c_str(), tag.data()) != 0) return {};
+    if (key == kKeyTrack3) return trackText(tag);
+    char title[SV_ID3V1_TEXT_BYTES], artist[SV_ID3V1_TEXT_BYTES], album[SV_ID3V1_TEXT_BYTES],
+        year[SV_ID3V1_TEXT_BYTES];
+    decodeTagSized(tag.data(), title, artist, album, year, nullptr, SV_ID3V1_TEXT_BYTES, nullptr,
+                   nullptr);
     switch (key) {
         case kKeyArtist3:
-            return fieldText(tag, kArtistField);
+            return std::string(trimmed(artist));
         case kKeyTitle3:
-            return fieldText(tag, kTitleField);
+            return std::string(trimmed(title));
         case kKeyAlbum3:
-            return fieldText(tag, kAlbumField);
+            return std::string(trimmed(album));
         case kKeyYear3:
-            return fieldText(tag, kYearField);
-        case kKeyTrack3:
-            return trackText(tag);
+            return std::string(trimmed(year));
         default:
             return {};
     }

@@ -5,7 +5,8 @@
 // - The block grows and shrinks only in 20480-byte steps; aRealloc and aRead
 //   size it exactly. Every copy goes through _memcpy so it is counted.
 // - aDelete and aDelGroup check their range (a group of n ≤ 0 items too) and
-//   report a bad index on the debug output, changing nothing.
+//   report a bad index on the debug output, changing nothing. aReorder takes
+//   only an order that is a permutation of first..last and reports any other.
 // - An item handed in may lie inside the array itself; it is set aside before
 //   the block moves.
 // - aRead trusts nothing in the stream: on any damaged or short input the
@@ -19,8 +20,9 @@
 
 #include "engine/engine.h"
 #include "engine/runtime/container_core.h"
+#include "engine/runtime/container_ranges.h"
 #include "engine/runtime/container_stream.h"
-#include "platform/debug_output.h"
+#include "platform/boundary_guard.h"
 
 namespace sv::engine {
 
@@ -83,33 +85,21 @@ void insert(SvArray& array, int32_t index, const void* item) {
     array.usedBytes += array.itemSize;
 }
 
-void reportRange(int64_t index, int64_t low, int64_t high) {
-    const auto asInt = [](int64_t value) {
-        return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-    };
-    try {
-        debugLinef("%s: index %d not in valid range %d..%d", "aDelete", asInt(index), asInt(low),
-                   asInt(high));
-    } catch (...) {
-        // The range fault stays unreported when the debug output itself fails.
-    }
-}
-
 // The failing index is reported against the range it had to lie in: first
 // against 0..count-1; the last index against 0..count-1, or against
 // first..count-1 when n ≤ 0 puts it before the first.
 bool groupInRange(int32_t count, int32_t first, int32_t n) {
     const int64_t last = int64_t{first} + n - 1;
     if (first < 0 || first > count - 1) {
-        reportRange(first, 0, count - 1);
+        reportRange("aDelete", first, 0, count - 1);
         return false;
     }
     if (n <= 0) {
-        reportRange(last, first, count - 1);
+        reportRange("aDelete", last, first, count - 1);
         return false;
     }
     if (last > count - 1) {
-        reportRange(last, 0, count - 1);
+        reportRange("aDelete", last, 0, count - 1);
         return false;
     }
     return true;
@@ -153,18 +143,10 @@ void copyFrom(SvArray& destination, const SvArray& source) {
     _memcpy(destination.data, source.data, source.capacityBytes);
 }
 
-bool validOrder(const SvArray& array, const int32_t* order, int32_t first, int32_t last) {
-    const int32_t count = itemCount(array);
-    if (!order || first < 0 || first > last || last > count - 1) return false;
-    for (int32_t k = 0; k <= last - first; ++k)
-        if (order[k] < 0 || order[k] > count - 1) return false;
-    return true;
-}
-
 // Reads from the untouched old block, so an order naming positions inside the
 // range itself is safe.
 void reorder(SvArray& array, const int32_t* order, int32_t first, int32_t last) {
-    if (!validOrder(array, order, first, last)) return;
+    if (!orderIsPermutation("aReorder", order, first, last, itemCount(array))) return;
     auto* reordered = static_cast<std::byte*>(mallocex(array.capacityBytes, kArrayDataTag));
     _memcpy(reordered, array.data, array.capacityBytes);
     for (int32_t k = 0; k <= last - first; ++k)
@@ -277,5 +259,7 @@ extern "C" SV_EXPORT void aCopy(hArray destination, hArray source) {
 
 extern "C" SV_EXPORT void aReorder(hArray array, const int32_t* order, int32_t first,
                                    int32_t last) {
-    if (array) engine::reorder(*array, order, first, last);
+    sv::boundaryGuard("aReorder", [&] {
+        if (array) engine::reorder(*array, order, first, last);
+    });
 }

@@ -12,6 +12,9 @@
 //   exactly the bytes given; a null text or buffer is a nil item.
 // - Operations the caller must give valid indexes ignore invalid ones rather
 //   than touch memory outside the list. A negative length counts as 0.
+// - slReorder takes only an order that is a permutation of first..last (a
+//   repeat would make two index entries share one body) and reports any other
+//   with the range line.
 // - slRead trusts nothing in the stream: on any damaged or short input the
 //   list is left as after slClear and the call fails. Capacities may exceed
 //   the data by no more than the list itself leaves spare. Live bodies must lie
@@ -27,7 +30,9 @@
 
 #include "engine/engine.h"
 #include "engine/runtime/container_core.h"
+#include "engine/runtime/container_ranges.h"
 #include "engine/runtime/container_stream.h"
+#include "platform/boundary_guard.h"
 
 namespace sv::engine {
 
@@ -177,16 +182,10 @@ void exchange(SvStrList& list, int32_t i, int32_t j) {
     if (validIndex(list, i) && validIndex(list, j)) std::swap(list.index[i], list.index[j]);
 }
 
-bool validOrder(const SvStrList& list, const int32_t* order, int32_t first, int32_t last) {
-    if (!order || !validIndex(list, first) || !validIndex(list, last) || first > last) return false;
-    return std::all_of(order, order + (last - first + 1),
-                       [&](int32_t from) { return validIndex(list, from); });
-}
-
 // Reads from the untouched old index, so an order naming positions inside the
 // range itself is safe.
 void reorder(SvStrList& list, const int32_t* order, int32_t first, int32_t last) {
-    if (!validOrder(list, order, first, last)) return;
+    if (!orderIsPermutation("slReorder", order, first, last, list.count)) return;
     auto* reordered = static_cast<int32_t*>(
         mallocex(static_cast<int32_t>(list.indexCapacity * kEntryBytes), kIndexTag));
     _memcpy(reordered, list.index, static_cast<int32_t>(list.count * kEntryBytes));
@@ -392,7 +391,9 @@ extern "C" SV_EXPORT void slExchange(hStrList list, int32_t i, int32_t j) {
 
 extern "C" SV_EXPORT void slReorder(hStrList list, const int32_t* order, int32_t first,
                                     int32_t last) {
-    if (list) engine::reorder(*list, order, first, last);
+    sv::boundaryGuard("slReorder", [&] {
+        if (list) engine::reorder(*list, order, first, last);
+    });
 }
 
 extern "C" SV_EXPORT void slCompact(hStrList list, int32_t force) {

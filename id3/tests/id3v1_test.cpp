@@ -188,6 +188,56 @@ TEST(Id3v1Fields, LongLegacyTextIsCutToTheCallersBuffer) {
     EXPECT_EQ(decoded(tag).title, expected);
 }
 
+// Decoded, a field can grow to three times its bytes; decodeTagSized with
+// SV_ID3V1_TEXT_BYTES keeps every character that decodeTag's 31 bytes cut.
+TEST(Id3v1Fields, SizedDecodeKeepsTextsThatGrow) {
+    const auto repeated = [](const char* character, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += character;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;  // put in through encodeTag, or as raw field bytes
+        bool raw;
+        int32_t textBytes;
+        std::string readBack;
+    };
+    const std::vector<Case> cases{
+        {"thirty accented letters round-trip", repeated("é", 30), false, SV_ID3V1_TEXT_BYTES,
+         repeated("é", 30)},
+        {"mixed Latin-1 letters", repeated("Øü", 15), false, SV_ID3V1_TEXT_BYTES,
+         repeated("Øü", 15)},
+        {"thirty three-byte characters", std::string(30, '\x80'), true, SV_ID3V1_TEXT_BYTES,
+         repeated("€", 30)},
+        {"a small output is cut at a character", std::string(30, '\x80'), true, 8,
+         repeated("€", 2)},
+        {"no room", repeated("é", 30), false, 0, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        TagBytes tag = encoded(c.raw ? "" : c.text.c_str(), c.raw ? "" : c.text.c_str(),
+                               c.raw ? "" : c.text.c_str(), "", "", 7, 4);
+        if (c.raw)
+            for (size_t offset : {3, 33, 63}) std::memcpy(tag.data() + offset, c.text.data(), 30);
+        std::vector<std::string> out(5, std::string(SV_ID3V1_TEXT_BYTES, '\0'));
+        for (std::string& text : out) std::strcpy(text.data(), "unchanged");
+        int32_t track = -1, genre = -1;
+        decodeTagSized(tag.data(), out[0].data(), out[1].data(), out[2].data(), out[3].data(),
+                       out[4].data(), c.textBytes, &track, &genre);
+        for (int field = 0; field < 3; ++field)
+            EXPECT_EQ(std::string(out[size_t(field)].c_str()), c.readBack)
+                << c.what << ", field " << field;
+        EXPECT_EQ(track, 7) << c.what;
+        EXPECT_EQ(genre, 4) << c.what;
+    }
+    // A tag editor reads the title and writes it back unshortened.
+    const TagBytes first = encoded(repeated("é", 30).c_str());
+    char title[SV_ID3V1_TEXT_BYTES];
+    decodeTagSized(first.data(), title, nullptr, nullptr, nullptr, nullptr, sizeof title, nullptr,
+                   nullptr);
+    EXPECT_EQ(asText(encoded(title)), asText(first));
+}
+
 TEST(Id3v1Fields, EncodeLaysOutEveryField) {
     const TagBytes tag = encoded("T", "Ar", "Al", "19999", std::string(40, 'c').c_str(), 5, 255);
     const std::string raw = asText(tag);

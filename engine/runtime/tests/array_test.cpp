@@ -217,26 +217,33 @@ TEST(Array, DeleteChecksItsIndex) {
     EXPECT_EQ(values(array.get()), (std::vector<int32_t>{1, 3}));
 }
 
-TEST(Array, ReorderReadsFromTheUntouchedItems) {
+TEST(Array, ReorderTakesOnlyAPermutationOfItsRange) {
     struct Case {
         int32_t first;
         int32_t last;
         std::vector<int32_t> order;
         std::vector<int32_t> expected;
+        std::vector<std::string> messages;
     };
+    const std::vector<int32_t> unchanged{10, 11, 12, 13, 14};
     const std::vector<Case> cases{
-        {0, 4, {4, 3, 2, 1, 0}, {14, 13, 12, 11, 10}},
-        {1, 3, {2, 3, 1}, {10, 12, 13, 11, 14}},
-        {2, 2, {0}, {10, 11, 10, 13, 14}},
-        {0, 1, {4, 4}, {14, 14, 12, 13, 14}},
-        // Invalid ranges or orders change nothing.
-        {3, 5, {0, 1, 2}, {10, 11, 12, 13, 14}},
-        {0, 1, {0, 5}, {10, 11, 12, 13, 14}},
-        {2, 1, {}, {10, 11, 12, 13, 14}},
+        {0, 4, {4, 3, 2, 1, 0}, {14, 13, 12, 11, 10}, {}},
+        {1, 3, {2, 3, 1}, {10, 12, 13, 11, 14}, {}},
+        {2, 2, {2}, unchanged, {}},
+        // A repeat, a position outside first..last, or a bad range is
+        // reported and changes nothing.
+        {0, 1, {4, 4}, unchanged, {"aReorder: index 4 not in valid range 0..1"}},
+        {0, 2, {1, 0, 1}, unchanged, {"aReorder: index 1 not in valid range 0..2"}},
+        {2, 2, {0}, unchanged, {"aReorder: index 0 not in valid range 2..2"}},
+        {3, 5, {3, 4, 5}, unchanged, {"aReorder: index 5 not in valid range 3..4"}},
+        {-1, 1, {0, 1, 2}, unchanged, {"aReorder: index -1 not in valid range 0..4"}},
+        {2, 1, {}, unchanged, {"aReorder: index 1 not in valid range 2..4"}},
     };
     for (const Case& c : cases) {
         Array array = intArray(iota(5, 10));
+        test::DebugCapture capture;
         aReorder(array.get(), c.order.data(), c.first, c.last);
+        EXPECT_EQ(capture.lines(), c.messages) << c.first << ".." << c.last;
         EXPECT_EQ(values(array.get()), c.expected) << c.first << ".." << c.last;
         EXPECT_EQ(array->capacityBytes, 20480);
     }

@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/runtime/container_core.h"
 #include "platform/debug_output.h"
+#include "tests/support/debug_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace sv {
@@ -297,11 +298,56 @@ TEST(StringList, ExchangeAndReorderMoveOnlyIndexEntries) {
     const std::string storage(reinterpret_cast<const char*>(list->storage), list->storageUsed);
     slExchange(list.get(), 0, 2);
     EXPECT_EQ(items(list.get()), (std::vector<Item>{c, b, a, d}));
-    const int32_t order[] = {3, 0, 1};  // positions inside the range itself
+    const int32_t order[] = {3, 1, 2};  // positions inside the range itself
     slReorder(list.get(), order, 1, 3);
-    EXPECT_EQ(items(list.get()), (std::vector<Item>{c, d, c, b}));
+    EXPECT_EQ(items(list.get()), (std::vector<Item>{c, d, b, a}));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(list->storage), list->storageUsed),
               storage);
+}
+
+// An order that repeats a position used to be taken: two index entries then
+// shared one body, and the next compaction packed it twice into a block sized
+// for it once (here 24,008 bytes into 20,480). Only a permutation of
+// first..last is taken now; anything else is reported and changes nothing.
+TEST(StringList, ReorderTakesOnlyAPermutationOfItsRange) {
+    struct Case {
+        int32_t first;
+        int32_t last;
+        std::vector<int32_t> order;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {0, 1, {0, 0}, "slReorder: index 0 not in valid range 0..1"},
+        {0, 2, {2, 1, 2}, "slReorder: index 2 not in valid range 0..2"},
+        {1, 2, {0, 1}, "slReorder: index 0 not in valid range 1..2"},
+        {0, 1, {1, 3}, "slReorder: index 3 not in valid range 0..1"},
+        {-1, 1, {0, 1, 2}, "slReorder: index -1 not in valid range 0..2"},
+        {1, 3, {1, 2, 3}, "slReorder: index 3 not in valid range 1..2"},
+        {2, 1, {}, "slReorder: index 1 not in valid range 2..2"},
+    };
+    const std::string large(12000, 'L');
+    const std::vector<Item> start{large, text("b"), std::nullopt};
+    for (const Case& c : cases) {
+        List list = listOf(start);
+        ASSERT_EQ(list->storageCapacity, 20480);
+        {
+            test::DebugCapture capture;
+            slReorder(list.get(), c.order.data(), c.first, c.last);
+            EXPECT_EQ(capture.lines(), std::vector<std::string>{c.message});
+        }
+        EXPECT_EQ(items(list.get()), start) << c.message;
+        // The write compacts first: with a shared body it would overrun.
+        test::TempDir dir;
+        const int out = ::open(dir.file("list.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(out, 0);
+        EXPECT_EQ(slWrite(list.get(), out), 0);
+        ::close(out);
+        EXPECT_EQ(list->storageUsed, 12000 + 4 + 2 + 4);
+    }
+    List list = listOf(start);
+    const int32_t swapped[] = {2, 1, 0};
+    slReorder(list.get(), swapped, 0, 2);
+    EXPECT_EQ(items(list.get()), (std::vector<Item>{std::nullopt, text("b"), large}));
 }
 
 TEST(StringList, CopyTakesSizesAndCountsTheCopiedBytes) {
