@@ -189,6 +189,35 @@ bool isUrl(std::string_view path) {
     return marker != std::string_view::npos && marker >= 2;
 }
 
+std::optional<std::string> fileUrlPath(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (url.size() < kScheme.size() || !equalsNoCase(url.substr(0, kScheme.size()), kScheme))
+        return std::nullopt;
+    url.remove_prefix(kScheme.size());
+    const size_t slash = url.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view host = url.substr(0, slash);
+    if (!host.empty() && !equalsNoCase(host, "localhost")) return std::nullopt;
+    url.remove_prefix(slash);
+
+    std::string local;
+    local.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] != '%') {
+            local += url[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (url.size() - i < 3) return std::nullopt;
+        const auto [end, error] =
+            std::from_chars(url.data() + i + 1, url.data() + i + 3, value, 16);
+        if (error != std::errc() || end != url.data() + i + 3 || value == 0) return std::nullopt;
+        local += static_cast<char>(value);
+        i += 2;
+    }
+    return local;
+}
+
 bool isLocalFile(std::string_view path) {
     if (isNativeAbsolute(path)) return true;
     if (path.size() < 2) return false;
