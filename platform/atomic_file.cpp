@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -159,21 +160,18 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        int code = errno;
-        fail(error, systemError("cannot open", path));
-        errno = code;
-        return std::nullopt;
-    }
+namespace {
+
+// Reads to the end of the file, or fails with EFBIG past `limit` bytes.
+std::optional<std::string> readAll(int fd, const std::string& path, size_t limit,
+                                   std::string* error) {
     std::string content;
     struct stat info {};
-    if (fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        content.reserve(static_cast<size_t>(info.st_size));
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        content.reserve(std::min(static_cast<size_t>(info.st_size), limit));
     char buffer[65536];
     for (;;) {
-        ssize_t result = read(fd.get(), buffer, sizeof buffer);
+        ssize_t result = read(fd, buffer, sizeof buffer);
         if (result == 0) break;
         if (result < 0) {
             if (errno == EINTR) continue;
@@ -182,9 +180,54 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
             errno = code;
             return std::nullopt;
         }
+        if (static_cast<size_t>(result) > limit - content.size()) {
+            errno = EFBIG;
+            fail(error, formatText("'%s' is larger than %zu bytes", path.c_str(), limit));
+            return std::nullopt;
+        }
         content.append(buffer, static_cast<size_t>(result));
     }
     return content;
+}
+
+std::optional<std::string> refuse(std::string* error, int code, std::string message) {
+    fail(error, std::move(message));
+    errno = code;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        int code = errno;
+        return refuse(error, code, systemError("cannot open", path));
+    }
+    return readAll(fd.get(), path, SIZE_MAX, error);
+}
+
+std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes,
+                                           std::string* error) {
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer. The type is
+    // checked on the descriptor itself, so a name swapped after a stat cannot
+    // slip a device in.
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        int code = errno;
+        return refuse(error, code, systemError("cannot open", path));
+    }
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) {
+        int code = errno;
+        return refuse(error, code, systemError("cannot read", path));
+    }
+    if (!S_ISREG(info.st_mode))
+        return refuse(error, EINVAL, formatText("'%s' is not a regular file", path.c_str()));
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        return refuse(error, EFBIG,
+                      formatText("'%s' is larger than %zu bytes", path.c_str(), maxBytes));
+    return readAll(fd.get(), path, maxBytes, error);
 }
 
 }  // namespace sv

@@ -5,6 +5,7 @@
 // file as it was.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ SV_EXPORT bool writeFileAtomically(const std::string& path, std::string_view byt
 // cause (ENOENT for a missing file).
 SV_EXPORT std::optional<std::string> readWholeFile(const std::string& path,
                                                    std::string* error = nullptr);
+
+// The content of a regular file of at most maxBytes bytes, for files that
+// come from outside (playlists, autorun.inf). Anything else is refused and
+// *error says why: a FIFO or a device (never opened for blocking, so the
+// caller never waits for a writer), or a file above the limit (errno EFBIG).
+SV_EXPORT std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes,
+                                                     std::string* error = nullptr);
 
 // For tests: every following atomic write fails with EIO once this many bytes
 // of its temporary file are written. A negative count turns the fault off.

@@ -132,9 +132,13 @@ std::string_view fileName(std::string_view path) {
 }
 
 std::string_view extension(std::string_view path) {
-    size_t mark = path.find_last_of("./\\");
-    if (mark == std::string_view::npos || path[mark] != '.') return {};
-    return path.substr(mark);
+    // A plain loop: find_last_of looks each byte up in its set, and this runs
+    // for every line of every playlist read.
+    for (size_t i = path.size(); i-- > 0;) {
+        if (path[i] == '.') return path.substr(i);
+        if (isSeparator(path[i])) return {};
+    }
+    return {};
 }
 
 bool hasExtension(std::string_view path, std::string_view ext) {
@@ -189,6 +193,36 @@ bool isUrl(std::string_view path) {
     return marker != std::string_view::npos && marker >= 2;
 }
 
+std::optional<std::string> fileUrlPath(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (url.size() < kScheme.size() || asciiUpper(url[0]) != 'F' ||
+        !equalsNoCase(url.substr(0, kScheme.size()), kScheme))
+        return std::nullopt;
+    url.remove_prefix(kScheme.size());
+    const size_t slash = url.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view host = url.substr(0, slash);
+    if (!host.empty() && !equalsNoCase(host, "localhost")) return std::nullopt;
+    url.remove_prefix(slash);
+
+    std::string local;
+    local.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] != '%') {
+            local += url[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (url.size() - i < 3) return std::nullopt;
+        const auto [end, error] =
+            std::from_chars(url.data() + i + 1, url.data() + i + 3, value, 16);
+        if (error != std::errc() || end != url.data() + i + 3 || value == 0) return std::nullopt;
+        local += static_cast<char>(value);
+        i += 2;
+    }
+    return local;
+}
+
 bool isLocalFile(std::string_view path) {
     if (isNativeAbsolute(path)) return true;
     if (path.size() < 2) return false;
@@ -203,8 +237,28 @@ bool isRelative(std::string_view path) {
     return !isAbsolute(path);
 }
 
+namespace {
+
+// Whether normalize() would give the path back as it is: '/' separators
+// only, none doubled or trailing, no "." or ".." component. Most names read
+// from playlists are, and need no splitting.
+bool isNormalized(std::string_view path) {
+    if (path.find('\\') != std::string_view::npos) return false;
+    size_t start = isSeparator(path.front()) ? 1 : 0;
+    if (start == path.size()) return true;  // the root
+    for (;;) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
 std::string normalize(std::string_view path) {
-    if (path.empty() || isForeignForm(path)) return std::string(path);
+    if (path.empty() || isForeignForm(path) || isNormalized(path)) return std::string(path);
     bool absolute = isSeparator(path.front());
     std::vector<std::string_view> kept;
     for (std::string_view part : components(path)) {

@@ -58,6 +58,13 @@ SV_EXPORT std::string join(std::string_view folder, std::string_view name);
 // or ":\" first found beyond the second byte (the "CD:\" forms). "C:\x" and "/x" are not.
 SV_EXPORT bool isUrl(std::string_view path);
 
+// The local path a file URL names, as other programs on this system write them:
+// "file:///home/a%20b.mp3" or "file://localhost/home/a%20b.mp3" (scheme in any
+// case, percent escapes decoded) gives "/home/a b.mp3". Nothing for any other
+// text, for a URL of another host, and for escapes that are malformed or decode
+// to a NUL; the bytes decoded are the file's name as it is, UTF-8 or not.
+SV_EXPORT std::optional<std::string> fileUrlPath(std::string_view url);
+
 // A native absolute path, or, as on Windows, text of two or more characters that
 // starts with "\\" or with a letter and ':'.
 SV_EXPORT bool isLocalFile(std::string_view path);

@@ -8,6 +8,7 @@
 #include <wctype.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace sv {
@@ -179,6 +180,19 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 bool isValidUtf8(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
+        // Most text is ASCII: eight bytes at a time while none has its top bit.
+        uint64_t word;
+        if (pos + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         char32_t c;
         size_t length = decodeUtf8(text, pos, c);
         if (length == 0) return false;

@@ -9,15 +9,20 @@
 //   folder nor recurse into it.
 // - File names on a medium made on Windows may come in any case: a name
 //   matches the folder's entries without regard to case, an exact match first.
-// - An autorun.inf that cannot be read is ignored.
+// - An autorun.inf that cannot be read is ignored, and so is one that is not
+//   a regular file (a FIFO would hold the thread) or is above
+//   kTextFileMaxBytes.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
+#include "platform/atomic_file.h"
+#include "platform/debug_output.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -70,9 +75,14 @@ std::optional<std::string> autorunPlaylist(std::string_view folder,
                                            const std::vector<std::string>& entries) {
     const auto autorun = plainEntryNamed(kAutorunFile, entries);
     if (!autorun) return std::nullopt;
-    const auto profile = ProfileFile::load(path::join(folder, *autorun));
-    if (!profile) return std::nullopt;
-    const auto value = profile->value(kAutorunSection, kAutorunKey);
+    const std::string file = path::join(folder, *autorun);
+    std::string error;
+    const auto text = readRegularFile(file, kTextFileMaxBytes, &error);
+    if (!text) {
+        if (errno != ENOENT) debugLine("autorun.inf: " + error);
+        return std::nullopt;
+    }
+    const auto value = ProfileFile::parse(file, *text).value(kAutorunSection, kAutorunKey);
     if (!value) return std::nullopt;
     return playlistIn(folder, *value, entries);
 }

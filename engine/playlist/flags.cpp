@@ -83,8 +83,16 @@ int32_t driveFlags(char letter) {
 
 bool isPlaylistExtension(std::string_view name) {
     static constexpr std::array<std::string_view, 4> kExtensions{".m3u", ".pls", ".aap", ".s3u"};
+    // Taken apart once: this runs for every line of every playlist read.
+    const std::string_view own = path::extension(name);
+    if (own.size() != kExtensions[0].size()) return false;
+    std::array<char, 4> lowered{};
+    for (size_t i = 0; i < lowered.size(); ++i)
+        lowered[i] =
+            own[i] >= 'A' && own[i] <= 'Z' ? static_cast<char>(own[i] - 'A' + 'a') : own[i];
+    const std::string_view ownLowered(lowered.data(), lowered.size());
     for (std::string_view extension : kExtensions)
-        if (path::hasExtension(name, extension)) return true;
+        if (ownLowered == extension) return true;
     return false;
 }
 

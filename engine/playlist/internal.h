@@ -238,6 +238,21 @@ std::string decodeRelative(std::string_view playlistFile, std::string_view store
 // File kinds (file_kinds.cpp).
 bool isFolderName(std::string_view name);
 
+// Files that come from outside (playlists, autorun.inf) are read only when
+// they are regular files of at most this size.
+inline constexpr size_t kTextFileMaxBytes = size_t{64} << 20;
+
+// Text encodings of playlist files (text_encoding.cpp).
+// The language of the user's locale (LC_ALL, LC_CTYPE or LANG, first set
+// wins): "ru" of "ru_RU.UTF-8".
+std::string_view userLanguage();
+// The file's text without its byte-order mark; UTF-16 is converted to UTF-8
+// into `storage`, which the result then points into.
+std::string_view playlistFileText(std::string_view bytes, std::string& storage);
+// The iconv name of the code page of lines that are not UTF-8: "plcodepage",
+// else CP1251 for a Cyrillic Windows locale, else CP1252.
+std::string legacyCodePage();
+
 // OEM text (oem_text.cpp): detection is armed for a Russian locale with
 // "autoOemCvt" on; a line counts as OEM when it is not valid UTF-8 and holds
 // a byte of 0x80..0xA7 or 0xA9..0xAF; only such lines are converted (CP866).

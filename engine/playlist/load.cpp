@@ -8,7 +8,9 @@
 // - A successful load is stored in the directory cache unless the options
 //   hold 0x800 (a cache hit is not stored again); off removable media the
 //   cache does nothing.
-// - A text file that cannot be read reads as empty.
+// - A text file that cannot be read reads as empty, and so does anything but
+//   a regular file (a FIFO named *.m3u must not hold the loading thread) and
+//   a file above kTextFileMaxBytes; a debug line says why.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
 #include "platform/atomic_file.h"
+#include "platform/debug_output.h"
 #include "platform/export.h"
 #include "platform/unique_fd.h"
 
@@ -49,8 +52,13 @@ std::optional<int32_t> offerToHook(SvPlaylist& pl, const std::string& name, int3
 int32_t readTextFile(SvPlaylist& pl, const std::string& name) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0) return kFileMissing;
-    const auto bytes = readWholeFile(name);
-    if (bytes) readPlaylistText(pl, name, *bytes, textFormatOf(name), oemDetectionArmed());
+    std::string error;
+    const auto bytes = readRegularFile(name, kTextFileMaxBytes, &error);
+    if (!bytes) {
+        debugLine("plLoad: " + error);
+        return kFileDone;
+    }
+    readPlaylistText(pl, name, *bytes, textFormatOf(name), oemDetectionArmed());
     return kFileDone;
 }
 

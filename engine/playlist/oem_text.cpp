@@ -10,7 +10,6 @@
 //   letters, and Windows-1251 has punctuation there. 0xA8 (the ANSI Yo) alone
 //   does not.
 // - Conversion goes through iconv; a line iconv cannot read stays as it is.
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -24,19 +23,6 @@ namespace {
 
 constexpr char kOemCharset[] = "CP866";
 
-std::string_view localeName() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) return value;
-    }
-    return {};
-}
-
-// "ru_RU.UTF-8" -> "ru".
-std::string_view languageOf(std::string_view locale) {
-    return locale.substr(0, locale.find_first_of("_.@"));
-}
-
 bool isOemLetterByte(unsigned char byte) {
     return (byte >= 0x80 && byte <= 0xA7) || (byte >= 0xA9 && byte <= 0xAF);
 }
@@ -44,7 +30,7 @@ bool isOemLetterByte(unsigned char byte) {
 }  // namespace
 
 bool oemDetectionArmed() {
-    return languageOf(localeName()) == "ru" && configBool("autoOemCvt", 0) != 0;
+    return userLanguage() == "ru" && configBool("autoOemCvt", 0) != 0;
 }
 
 bool looksLikeOemLine(std::string_view line) {

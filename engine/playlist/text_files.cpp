@@ -6,12 +6,16 @@
 //   trimmed of spaces and control characters at both ends; empty lines are
 //   skipped. No line ever aborts a read: what does not fit its format is
 //   skipped by the format.
+// - Before a line is parsed, text that is not UTF-8 is converted
+//   (text_encoding.cpp); a file:// URL names the local path it encodes, other
+//   URLs stay as they are.
 // - With OEM detection armed, the first OEM line disarms it, switches OEM
 //   conversion on, clears the playlist and reads the file again from its first
 //   line, so no earlier line stays unconverted.
 // - Written lines end with CR LF. A name or title holding a line break would
 //   split its line in two and make entries of its pieces: the breaks are
 //   written as spaces.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,7 +77,8 @@ bool keyStartsWith(std::string_view key, std::string_view prefix) {
 
 void addEntryLine(SvPlaylist& pl, std::string_view playlistFile, std::string_view stored,
                   int32_t extraFlags, int32_t level) {
-    const std::string name = decodeRelative(playlistFile, stored);
+    const auto local = path::fileUrlPath(stored);
+    const std::string name = decodeRelative(playlistFile, local ? *local : stored);
     PlLine line{};
     line.flags = flagsOfName(name) | flFromList | extraFlags;
     line.level = level;
@@ -88,24 +93,41 @@ const TextFormat& textFormatOf(std::string_view name) {
     return kM3uFormat;
 }
 
-void readPlaylistText(SvPlaylist& pl, std::string_view playlistFile, std::string_view bytes,
+void readPlaylistText(SvPlaylist& pl, std::string_view playlistFile, std::string_view fileBytes,
                       const TextFormat& format, bool oemArmed) {
+    std::string storage;
+    const std::string_view bytes = playlistFileText(fileBytes, storage);
+    std::optional<std::string> codePage;  // looked up at the first line that needs it
+    std::string converted;
+    const auto read = [&](std::string_view line, bool oem) {
+        if (!isValidUtf8(line)) {
+            if (oem) {
+                converted = oemLineToUtf8(line);
+            } else {
+                if (!codePage) codePage = legacyCodePage();
+                converted = legacyToUtf8(line, codePage->c_str());
+            }
+            line = converted;
+        }
+        format.readLine(pl, line, playlistFile);
+    };
+
     if (oemArmed) {
         const bool plain = forEachLine(bytes, [&](std::string_view line) {
             if (looksLikeOemLine(line)) return false;
-            format.readLine(pl, line, playlistFile);
+            read(line, false);
             return true;
         });
         if (plain) return;
         deleteLines(pl, 0, lineCount(pl));
         forEachLine(bytes, [&](std::string_view line) {
-            format.readLine(pl, oemLineToUtf8(line), playlistFile);
+            read(line, true);
             return true;
         });
         return;
     }
     forEachLine(bytes, [&](std::string_view line) {
-        format.readLine(pl, line, playlistFile);
+        read(line, false);
         return true;
     });
 }

@@ -42,6 +42,7 @@ constexpr ConfigKey kKeys[] = {
     {"showTrackTime", Bool, "1", 0},
     {"showTooltips", Bool, "1", 0},
     {"autoOemCvt", Bool, "0", 0},
+    {"plcodepage", String, "", 0},  // legacy code page of playlist lines; empty: by the locale
     {"cdAutoOpen", String, kDefaultCdAutoOpen, 0},
     {"Lang", String, nullptr, 0},  // the user's language when the program has it, else "en"
     {"userExt", String, "", 0},

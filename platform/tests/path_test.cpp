@@ -221,6 +221,28 @@ TEST(PathTest, ReadsForeignNames) {
     for (const auto& c : cases) EXPECT_EQ(fromForeign(c.input), c.expected) << c.input;
 }
 
+TEST(PathTest, ReadsFileUrlsAsLocalPaths) {
+    struct Case {
+        std::string_view url;
+        std::optional<std::string> local;
+    };
+    const std::vector<Case> cases = {
+        {"file:///home/a%20b/Caf%C3%A9.mp3", "/home/a b/Caf\xC3\xA9.mp3"},
+        {"FILE://localhost/x%2fy%25.mp3", "/x/y%.mp3"},
+        {"file:///raw%E9.mp3", "/raw\xE9.mp3"},  // the name's bytes, UTF-8 or not
+        {"file:///plain/Jóga.mp3", "/plain/Jóga.mp3"},
+        {"file://server/share/a.mp3", std::nullopt},
+        {"file:/single/slash.mp3", std::nullopt},
+        {"file://", std::nullopt},
+        {"file:///a%2", std::nullopt},
+        {"file:///a%zz", std::nullopt},
+        {"file:///a%00b", std::nullopt},
+        {"http://host/a%20b.mp3", std::nullopt},
+        {"/home/a%20b.mp3", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileUrlPath(c.url), c.local) << c.url;
+}
+
 TEST(PathTest, ResolvesNamesAgainstAFolder) {
     const std::vector<TwoArgumentCase> cases = {
         // name, folder

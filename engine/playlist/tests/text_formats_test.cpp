@@ -174,17 +174,18 @@ TEST_F(PlaylistText, OemCyrillicPlaylistsAreConverted) {
     setConfigBool("autoOemCvt", -1);
     EXPECT_EQ(loadedNames(file), converted);
 
-    // 0xA8 alone does not switch; valid UTF-8 never does.
-    const std::string yo = "\xA8.mp3";
-    writeFile(music("lists/yo.m3u"), yo + "\nПривет.mp3\n");
+    // 0xA8 alone does not switch (it is read as the Windows-1251 Yo); valid
+    // UTF-8 never does.
+    writeFile(music("lists/yo.m3u"), "\xA8.mp3\nПривет.mp3\n");
     EXPECT_EQ(loadedNames(music("lists/yo.m3u")),
-              (std::vector<std::string>{music("lists/" + yo), music("lists/Привет.mp3")}));
+              (std::vector<std::string>{music("lists/Ё.mp3"), music("lists/Привет.mp3")}));
 
+    // Without detection the lines are read in the Windows code page.
     setConfigBool("autoOemCvt", 0);
-    EXPECT_EQ(loadedNames(file)[1], music("lists/" + oem("Мелодия.mp3")));
+    EXPECT_EQ(loadedNames(file)[1], music("lists/" + legacyToUtf8(oem("Мелодия.mp3"), "CP1251")));
     setConfigBool("autoOemCvt", -1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    EXPECT_EQ(loadedNames(file)[1], music("lists/" + oem("Мелодия.mp3")));
+    EXPECT_EQ(loadedNames(file)[1], music("lists/" + legacyToUtf8(oem("Мелодия.mp3"), "CP1252")));
 }
 
 // A save that fails leaves the old file whole, reports 9 and broadcasts nothing.
