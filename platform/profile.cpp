@@ -13,6 +13,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
+#include "platform/file_lock.h"
 #include "platform/immortal.h"
 #include "platform/text.h"
 
@@ -300,6 +301,7 @@ int64_t readProfileInteger(const std::string& path, std::string_view section, st
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) {
     std::lock_guard lock(fileLock(path));
+    const FileLock writer(lockPathFor(path));  // and against other processes
     std::string error;
     std::optional<ProfileFile> profile = ProfileFile::load(path, &error);
     if (!profile) {

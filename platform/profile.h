@@ -70,7 +70,9 @@ class SV_EXPORT ProfileFile {
 };
 
 // Load, read or change, save: safe to call from several threads on one file.
-// Reading a missing or unreadable file gives the fallback.
+// A write holds the lock file "<file>.lock" (platform/file_lock.h) from load
+// to save, so writers in other processes lose nothing either. Reading a
+// missing or unreadable file gives the fallback.
 SV_EXPORT std::string readProfileString(const std::string& path, std::string_view section,
                                         std::string_view key, std::string_view fallback);
 SV_EXPORT int64_t readProfileInteger(const std::string& path, std::string_view section,

@@ -30,6 +30,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
+#include "platform/file_lock.h"
 #include "platform/file_stamp.h"
 #include "platform/host.h"
 #include "platform/mutex.h"
@@ -399,20 +400,36 @@ struct RegistryStore::State {
     }
 
     // Applies a change to a copy of the tree; the copy replaces the tree only
-    // once the file holds it.
+    // once the file holds it. A change that changes nothing, or cannot be
+    // made, is decided on the tree as last read and touches no file. A real
+    // change is made again under the lock file on the file as it is now,
+    // which another process may have rewritten meanwhile; it is read again
+    // whatever its stamp says, because a stamp can repeat (a reused inode of
+    // the same size within one tick of the file-system clock) and the read is
+    // cheap next to the synced write that follows.
     bool change(const std::function<Outcome(Key&)>& apply) EXCLUDES(mutex) {
         MutexLock lock(mutex);
         refresh();
         Key updated = root;
         Outcome outcome = apply(updated);
         if (outcome != Outcome::Changed) return outcome == Outcome::Unchanged;
+
+        std::string error;
+        if (!refusal && !makeFolders(path, &error)) {
+            debugLinef("registry: %s", error.c_str());
+            return false;
+        }
+        const FileLock writer(lockPathFor(path));
+        seen.reset();
+        refresh();
         if (refusal) {
             debugLinef("registry: cannot change '%s': %s", path.c_str(), refusal->c_str());
             return false;
         }
-        std::string error;
-        if (!makeFolders(path, &error) || !keepDamagedContent(&error) ||
-            !writeFileAtomically(path, serialize(updated), &error)) {
+        updated = root;
+        outcome = apply(updated);
+        if (outcome != Outcome::Changed) return outcome == Outcome::Unchanged;
+        if (!keepDamagedContent(&error) || !writeFileAtomically(path, serialize(updated), &error)) {
             debugLinef("registry: %s", error.c_str());
             return false;
         }
@@ -451,7 +468,7 @@ struct RegistryStore::State {
         return change([&](Key& root) {
             Key* found = findOrCreateKey(root, key);
             if (!found) return Outcome::Invalid;
-            findOrInsertItem(found->values, name).data = std::move(data);
+            findOrInsertItem(found->values, name).data = data;  // applied twice by change()
             return Outcome::Changed;
         });
     }

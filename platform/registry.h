@@ -4,8 +4,10 @@
 // case and keep the case they were created with. Every change is written
 // through to the file at once, atomically; a change that cannot be written is
 // undone in memory too. A file changed by someone else since it was read is
-// read again before the next access. All members are safe to call from any
-// thread.
+// read again before the next access. Each change holds the lock file
+// "<file>.lock" (platform/file_lock.h) from reading the file to replacing it,
+// so stores in several processes never lose each other's changes. All members
+// are safe to call from any thread.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "app/core/session.h"
 
 #include "app/core/error_report.h"
+#include "app/core/output_settings.h"
 #include "app/core/playlist_state.h"
 #include "app/core/request_wire.h"
 #include "app/core/stored_settings.h"
@@ -44,8 +45,9 @@ void Session::startEngine(uint32_t host) {
     engineStarted_ = true;
     initPlugins();
     for (const char* name : {"vis", "winampvis", "insampler"}) startPlugin(name, host_);
-    // outParams, dspData, remTime, l2Group, loops, shuffle, fades, skips and
-    // visData are read where they are used, as that work lands.
+    applySavedOutputSettings();
+    // remTime, l2Group, loops, shuffle, fades, skips and visData are read
+    // where they are used, as that work lands.
 }
 
 void Session::recordExecutablePath(const std::string& path) {
@@ -150,6 +152,12 @@ void Session::savePlaylistAndLine() {
     if (!saveBinaryPlaylist(current_->get(), files_.playlist(), &why))
         logLine("playlist.dat not saved: " + why);
     storeInt("curFileN", player_->currentLine());
+}
+
+void Session::saveOutputSettings() {
+    // Before start-up applied the saved records the library holds its
+    // defaults, which must not overwrite the user's settings.
+    if (engineStarted_) sv::app::saveOutputSettings();
 }
 
 void Session::saveEditors() {

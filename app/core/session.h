@@ -32,7 +32,8 @@ class Session {
     // chosen before any setting is read.
     static void useProgramSettings();
     // Raises the main thread and starts the engine's plug-ins; their replies
-    // and broadcasts are posted to `host`, the main window's target.
+    // and broadcasts are posted to `host`, the main window's target. Then
+    // the saved output parameters and equaliser go to the output library.
     void startEngine(uint32_t host);
     // Keeps the program's path in the registry for other programs (errors
     // are not reported).
@@ -72,6 +73,8 @@ class Session {
 
     // playlist.dat and "curFileN".
     void savePlaylistAndLine();
+    // "outParams" and "dspData" as the output library holds them now.
+    void saveOutputSettings();
     void saveEditors();
     // Closes the player, frees the playlists, the plug-ins and pending tag
     // writes. Runs once; also on destruction.

@@ -159,6 +159,11 @@ TEST(Program, TheSavedPlaylistAndCurFileNComeBackAfterARestart) {
                   (std::vector<std::string>{"1 " + files[0], "1 " + files[1], "1 " + files[2]}));
         EXPECT_EQ(stateValue(state, "curFileN"), c.selected) << (c.stored ? c.stored : "saved");
     }
+    // The output library's settings are saved too; the about window has not
+    // been shown, as there is none yet, so it is still due.
+    EXPECT_EQ(fs::file_size(world.home() + "/outparams.dat"), 36u);
+    EXPECT_EQ(fs::file_size(world.home() + "/dspdata.dat"), 108u);
+    EXPECT_EQ(readFile(config).find("seenAbout"), std::string::npos);
 }
 
 TEST(Program, ADamagedPlaylistDatStartsAnEmptyPlaylist) {

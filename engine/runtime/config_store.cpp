@@ -8,6 +8,10 @@
 // - Engine threads read while the main thread writes: the store's state and
 //   the cached config.dat are guarded by one mutex. Reads are short (a stat
 //   of config.dat and a lookup), so readers and the writer take turns fairly.
+// - Other processes of ours write config.dat too: a write holds the lock file
+//   config.dat.lock from reading the file to renaming the new one over it
+//   (the registry store does the same with its own), so no update is lost.
+//   Reads take no lock; the rename is atomic.
 // - Setters never report failure, but never lose the old value either: every
 //   file is written whole to a temporary and renamed, and a failed write
 //   leaves the previous file and the previous value.
@@ -29,6 +33,7 @@
 #include "platform/atomic_file.h"
 #include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
+#include "platform/file_lock.h"
 #include "platform/file_stamp.h"
 #include "platform/host.h"
 #include "platform/immortal.h"
@@ -83,6 +88,11 @@ class ConfigStore {
                            key.data());
             return;
         }
+        // Another program of ours may have rewritten config.dat since it was
+        // read: under the lock the file is read again, whatever its stamp
+        // says, and the change applied to what it holds now.
+        const FileLock writer(lockPathFor(configFile()));
+        profile_.reset();
         loadProfileLocked();
         if (!profile_) return;
         ProfileFile changed = *profile_;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "platform/atomic_file.h"
@@ -216,7 +217,10 @@ TEST_F(RegistryTest, FailedWriteKeepsOldFileAndOldValues) {
     EXPECT_EQ(store.readInteger("K", "v"), 1);
     EXPECT_FALSE(store.keyExists("K\\New"));
     EXPECT_TRUE(store.keyExists("K\\Sub"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    std::set<std::string> left;  // no temporary stays behind
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"registry", "registry.lock"}));
 }
 
 TEST_F(RegistryTest, TwoStoresOnOneFileSeeEachOthersChanges) {

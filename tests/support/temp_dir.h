@@ -13,9 +13,10 @@ namespace sv::test {
 
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "sonvel-test-XXXXXX").string();
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // Inside `parent`, for a test that needs a file system of its own kind.
+    explicit TempDir(const std::filesystem::path& parent) {
+        std::string pattern = (parent / "sonvel-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }

@@ -126,8 +126,10 @@ void TMainWnd::loadSavedState() {
 }
 
 void TMainWnd::greetOnFirstStart() {
+    // "seenAbout" says the user has seen the about window: the window stores
+    // it when it is shown. Until it lands "about" shows nothing, and the
+    // greeting stays due.
     if (configBool("seenAbout", 0)) return;
-    storeBool("seenAbout", true);
     runCommand("about", 0);
 }
 
@@ -194,6 +196,7 @@ void TMainWnd::FormDestroy() {
 void TMainWnd::saveState() {
     // The tray icons go first, once the tray lands.
     session_.savePlaylistAndLine();
+    session_.saveOutputSettings();
     // The mixer, "timer2" and the per-folder equaliser preset: with their windows.
     storePlace();
     session_.saveEditors();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -267,6 +269,73 @@ TEST_F(ConfigStore, ReadersOnOtherThreadsSeeWholeValuesWhileOneWrites) {
         for (auto& reader : readers) reader.join();
         EXPECT_EQ(bad.load(), 0);
         EXPECT_EQ(configInt("curFileN", -1), 50);
+    }
+}
+
+// Runs `work(0)` … `work(count - 1)` in as many forked processes, released
+// together once all are up; true when every one returned true. A child does
+// nothing but its work and leaves with _exit, so the test's state in it is
+// never torn down twice.
+bool runInProcesses(int count, const std::function<bool(int)>& work) {
+    int gate[2];
+    if (pipe(gate) != 0) return false;
+    std::vector<pid_t> children;
+    for (int n = 0; n < count; ++n) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(gate[1]);
+            char byte;
+            while (read(gate[0], &byte, 1) > 0) {
+            }
+            _exit(work(n) ? 0 : 1);
+        }
+        if (pid > 0) children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);  // every child reads end of file now and starts
+    bool allDone = children.size() == static_cast<size_t>(count);
+    for (pid_t child : children) {
+        int status = 0;
+        allDone = waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                  WEXITSTATUS(status) == 0 && allDone;
+    }
+    return allDone;
+}
+
+// Two programs of ours share config.dat and the registry store file; each
+// reads the file, changes it and writes it whole. Without a lock between the
+// processes one of them writes over what the other just added.
+TEST_F(ConfigStore, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kProcesses = 2, kKeys = 500;
+    // Every write syncs its file and folder; in memory (tmpfs) the thousand
+    // writes take a moment instead of half a minute on a busy disk.
+    const bool inMemory = fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0;
+    const sv::test::TempDir shared(inMemory ? fs::path("/dev/shm") : fs::temp_directory_path());
+    fs::create_directories(shared.file("app/bin"));
+    setenv("XDG_CONFIG_HOME", shared.file("config").c_str(), 1);
+    const std::string program = shared.file("app/bin/sonvel");
+    for (int fileMode : {1, 0}) {
+        SCOPED_TRACE(fileMode ? "config.dat" : "registry");
+        const std::string section = "Shared" + std::to_string(fileMode);
+        ASSERT_TRUE(runInProcesses(kProcesses, [&](int process) {
+            sv::engine::resetConfigStore(program);  // a store of its own, as in another program
+            setConfigMode(section.c_str(), fileMode);
+            for (int i = 0; i < kKeys; ++i) {
+                const std::string key = "p" + std::to_string(process) + "_" + std::to_string(i);
+                setConfigInt(key.c_str(), i);
+            }
+            return true;
+        }));
+
+        sv::engine::resetConfigStore(program);
+        setConfigMode(section.c_str(), fileMode);
+        int missing = 0;
+        for (int process = 0; process < kProcesses; ++process)
+            for (int i = 0; i < kKeys; ++i) {
+                const std::string key = "p" + std::to_string(process) + "_" + std::to_string(i);
+                if (configInt(key.c_str(), -1) != i) ++missing;
+            }
+        EXPECT_EQ(missing, 0);
     }
 }
 
