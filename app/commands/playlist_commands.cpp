@@ -18,7 +18,9 @@ void addPlaylistCommands(CommandTable& table) {
         {"enq:", openEnqueue},
         {"enqstart:", openEnqueue | openStart},
     }};
-    for (const auto& [prefix, flags] : kOpenCommands) {
+    for (const auto& [prefix, openFlags] : kOpenCommands) {
+        // A copy to capture: clang before 16 cannot capture a structured binding.
+        const int32_t flags = openFlags;
         table.addWithArgument(
             prefix,
             [flags](CommandContext& context, std::string_view path, int32_t) -> std::string {
