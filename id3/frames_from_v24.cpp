@@ -28,8 +28,8 @@ namespace sv::id3 {
 
 namespace {
 
-// The parts of a frame after its encoding byte.
-enum class Part {
+// The segments of a frame after its encoding byte.
+enum class Segment {
     latin1,   // a zero-terminated ISO-8859-1 string, whatever the encoding
     encoded,  // one string in the frame's encoding
     joined,   // the strings up to the end, one field
@@ -39,14 +39,14 @@ enum class Part {
     rest,     // bytes up to the end
 };
 
-struct PartSpec {
-    Part part;
-    size_t size = 0;  // of a fixed part
+struct SegmentShape {
+    Segment segment;
+    size_t size = 0;  // of a fixed segment
 };
 
-using Layout = std::vector<PartSpec>;
+using Layout = std::vector<SegmentShape>;
 
-// A frame's parts from its fields in the frame definitions. Only the last
+// A frame's segments from its fields in the frame definitions. Only the last
 // string that follows the encoding may be one of v2.4's lists; a string that
 // does not follow it ends with a zero unless it is the last field (the URL of
 // WXXX). Frames whose fields do not start with the encoding byte have no
@@ -58,15 +58,15 @@ std::optional<Layout> layoutFromFields(const std::vector<FieldDef>& fields) {
         const FieldDef& field = fields[i];
         const bool last = i + 1 == fields.size();
         if (isFixedSize(field)) {
-            layout.push_back({Part::fixed, static_cast<size_t>(field.size)});
+            layout.push_back({Segment::fixed, static_cast<size_t>(field.size)});
         } else if (field.kind == "binary") {
-            layout.push_back({Part::rest});
+            layout.push_back({Segment::rest});
         } else if (followsEncoding(field)) {
-            layout.push_back({isMultiString(field) ? Part::list
-                              : last               ? Part::joined
-                                                   : Part::encoded});
+            layout.push_back({isMultiString(field) ? Segment::list
+                              : last               ? Segment::joined
+                                                   : Segment::encoded});
         } else {
-            layout.push_back({last ? Part::rest : Part::latin1});
+            layout.push_back({last ? Segment::rest : Segment::latin1});
         }
     }
     return layout;
@@ -91,7 +91,7 @@ Layouts makeLayouts() {
     // access has them, yet their strings follow an encoding byte that v2.3
     // may not have. (TIPL and TMCL, also undefined, become IPLS from their
     // strings alone.)
-    using enum Part;
+    using enum Segment;
     layouts.byId.insert({
         {"SYLT", {{fixed, 3}, {fixed, 1}, {fixed, 1}, {encoded}, {synced}}},
         {"OWNE", {{latin1}, {fixed, 8}, {joined}}},
@@ -185,35 +185,35 @@ std::string joined(const std::vector<std::string>& strings) {
 
 Decoded decode(const Layout& layout, Reader& reader) {
     Decoded decoded;
-    for (const PartSpec& spec : layout) {
-        switch (spec.part) {
-            case Part::latin1:
+    for (const SegmentShape& shape : layout) {
+        switch (shape.segment) {
+            case Segment::latin1:
                 addRaw(decoded, reader.takeNarrow());
                 break;
-            case Part::encoded:
+            case Segment::encoded:
                 addText(decoded, reader.takeString());
                 break;
-            case Part::joined: {
+            case Segment::joined: {
                 const auto strings = reader.takeStrings();
                 decoded.hadLists |= strings.size() > 1;
                 addText(decoded, joined(strings));
                 break;
             }
-            case Part::list:
+            case Segment::list:
                 for (std::string& string : reader.takeStrings())
                     addText(decoded, std::move(string));
                 break;
-            case Part::synced:
+            case Segment::synced:
                 while (!reader.atEnd()) {
                     addText(decoded, reader.takeString());
                     addRaw(decoded, reader.take(4));
                 }
                 break;
-            case Part::rest:
+            case Segment::rest:
                 addRaw(decoded, reader.take(SIZE_MAX));
                 break;
-            case Part::fixed:
-                addRaw(decoded, reader.take(spec.size));
+            case Segment::fixed:
+                addRaw(decoded, reader.take(shape.size));
                 break;
         }
     }
@@ -287,23 +287,23 @@ bool isDigits(std::string_view text, size_t at, size_t count) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The parts of "YYYY-MM-DDTHH:MM:SS" (any tail may be missing) that v2.3 has.
-struct DateParts {
+// The pieces of "YYYY-MM-DDTHH:MM:SS" (any tail may be missing) that v2.3 has.
+struct TimestampPieces {
     std::string year, dayMonth, hourMinute;
 };
 
-std::optional<DateParts> splitTimestamp(std::string_view text) {
+std::optional<TimestampPieces> splitTimestamp(std::string_view text) {
     if (!isDigits(text, 0, 4)) return std::nullopt;
-    DateParts parts{std::string(text.substr(0, 4)), {}, {}};
+    TimestampPieces pieces{std::string(text.substr(0, 4)), {}, {}};
     const auto field = [&](size_t at, char separator) {
         return text.size() > at && text[at - 1] == separator && isDigits(text, at, 2);
     };
     if (field(5, '-') && field(8, '-')) {
-        parts.dayMonth = std::string(text.substr(8, 2)) + std::string(text.substr(5, 2));
+        pieces.dayMonth = std::string(text.substr(8, 2)) + std::string(text.substr(5, 2));
         if (field(11, 'T') && field(14, ':'))
-            parts.hourMinute = std::string(text.substr(11, 2)) + std::string(text.substr(14, 2));
+            pieces.hourMinute = std::string(text.substr(11, 2)) + std::string(text.substr(14, 2));
     }
-    return parts;
+    return pieces;
 }
 
 bool isDerivedId(std::string_view id) {
@@ -350,15 +350,15 @@ class Converter {
 
     void addDate(const V24Frame& frame, bool yearOnly) {
         const auto strings = stringsOf(frame.data);
-        const auto parts = splitTimestamp(strings.empty() ? "" : strings.front());
-        if (!parts) {
+        const auto pieces = splitTimestamp(strings.empty() ? "" : strings.front());
+        if (!pieces) {
             appendReadFrame(tag_, frame.id, v23Data(frame.id, frame.data), frame.group);
             return;
         }
-        derive(yearOnly ? "TORY" : "TYER", parts->year, frame.group);
+        derive(yearOnly ? "TORY" : "TYER", pieces->year, frame.group);
         if (yearOnly) return;
-        if (!parts->dayMonth.empty()) derive("TDAT", parts->dayMonth, frame.group);
-        if (!parts->hourMinute.empty()) derive("TIME", parts->hourMinute, frame.group);
+        if (!pieces->dayMonth.empty()) derive("TDAT", pieces->dayMonth, frame.group);
+        if (!pieces->hourMinute.empty()) derive("TIME", pieces->hourMinute, frame.group);
     }
 
     void addPeople(const V24Frame& frame) {
