@@ -168,19 +168,14 @@ void splitLines(benchmark::State& state) {
 using sv::bench::RatioReporter;
 
 std::string runName(const std::string& name) {
-    return name + "/iterations:" + std::to_string(kIterations) + "/real_time";
+    return sv::bench::timedRunName(name, kIterations);
 }
 
 void add(const char* name, void (*run)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(name, run)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(kIterations);
+    sv::bench::addTimed(name, run, kIterations);
 }
 
-double ratio(double ours, double reference) {
-    return reference > 0 ? ours / reference : 0.0;
-}
+using sv::bench::ratio;
 
 }  // namespace
 

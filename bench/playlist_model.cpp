@@ -169,21 +169,15 @@ void bytewiseContainers(benchmark::State& state) {
 
 using sv::bench::RatioReporter;
 
-// The name Google Benchmark gives a run with fixed iterations and real time.
 std::string runName(const std::string& name) {
-    return name + "/iterations:" + std::to_string(kIterations) + "/real_time";
+    return sv::bench::timedRunName(name, kIterations);
 }
 
 void add(const char* name, void (*run)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(name, run)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(kIterations);
+    sv::bench::addTimed(name, run, kIterations);
 }
 
-double ratio(double ours, double reference) {
-    return reference > 0 ? ours / reference : 0.0;
-}
+using sv::bench::ratio;
 
 }  // namespace
 

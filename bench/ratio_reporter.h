@@ -26,4 +26,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> seconds;
 };
 
+// Registers a benchmark that runs a fixed number of iterations in real time,
+// reported in milliseconds.
+inline void addTimed(const char* name, void (*run)(benchmark::State&), int iterations) {
+    benchmark::RegisterBenchmark(name, run)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations);
+}
+
+// The name Google Benchmark gives a run registered by addTimed.
+inline std::string timedRunName(const std::string& name, int iterations) {
+    return name + "/iterations:" + std::to_string(iterations) + "/real_time";
+}
+
+// ours / reference, or 0 when the reference did not run.
+inline double ratio(double ours, double reference) {
+    return reference > 0 ? ours / reference : 0.0;
+}
+
 }  // namespace sv::bench
