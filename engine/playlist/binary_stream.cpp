@@ -7,7 +7,9 @@
 // Rules kept here:
 // - Reading trusts nothing after the magic: the item size must be 28, the
 //   three lists must hold exactly as many items as the array, and every part
-//   must arrive whole. The parts are read into containers of their own and
+//   must arrive whole, and every text must end within its item (an item
+//   without its zero would be read into whatever the storage holds next).
+//   The parts are read into containers of their own and
 //   replace the playlist's only when all of them are good; a damaged stream
 //   leaves the playlist empty, a wrong magic leaves it as it was.
 // - Every write error is reported (result 0 and a debug line), never taken
@@ -44,6 +46,16 @@ struct ListDeleter {
 using ArrayPtr = std::unique_ptr<SvArray, ArrayDeleter>;
 using ListPtr = std::unique_ptr<SvStrList, ListDeleter>;
 
+// Every item is nil or holds its terminating zero.
+bool holdsOnlyTexts(SvStrList* list) {
+    for (int32_t i = 0; i < slCount(list); ++i) {
+        int32_t length = 0;
+        const void* body = slGetBuf(list, i, &length);
+        if (body && std::memchr(body, 0, static_cast<size_t>(length)) == nullptr) return false;
+    }
+    return true;
+}
+
 // The four containers of a stream, read apart from the playlist.
 struct StreamParts {
     ArrayPtr lines{aAlloc(sizeof(PlLine))};
@@ -55,7 +67,8 @@ struct StreamParts {
         if (aRead(lines.get(), fd) != 0 || lines->itemSize != int32_t{sizeof(PlLine)}) return false;
         const int32_t count = aCount(lines.get());
         for (SvStrList* list : {names.get(), descs.get(), infos.get()})
-            if (slRead(list, fd) != 0 || slCount(list) != count) return false;
+            if (slRead(list, fd) != 0 || slCount(list) != count || !holdsOnlyTexts(list))
+                return false;
         return true;
     }
 

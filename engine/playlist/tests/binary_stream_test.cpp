@@ -142,6 +142,15 @@ TEST_F(PlaylistStream, DamagedStreamsAreRejected) {
         putInt32(bytes, 8, 1000000);
         cases.push_back({"line count beyond the stream", bytes, false});
     }
+    {
+        // The first name's body filled to its end: a text without its zero.
+        std::string bytes = good;
+        const size_t bodyAt = namesAt + 16 + 2 * 4;
+        int32_t length = 0;
+        std::memcpy(&length, bytes.data() + bodyAt, 4);
+        bytes.replace(bodyAt + 4, static_cast<size_t>(length), static_cast<size_t>(length), 'x');
+        cases.push_back({"name without its zero", bytes, false});
+    }
     for (size_t cut = 8; cut < good.size(); ++cut)
         cases.push_back({"cut at " + std::to_string(cut), good.substr(0, cut), false});
 
