@@ -3,9 +3,12 @@
 // visualisation feed outside the lock. It never waits on one decoder alone:
 // every wait is on the wake event and the answers still expected, with a
 // time-out from the sink, so a stream closed or stuck while the device waits
-// holds nothing up. When no stream plays it sleeps until woken.
+// holds nothing up. When no stream plays it sleeps until woken; after a
+// second of that the sink rests too, so a stopped player wakes no thread. The
+// second covers the step from one track to the next.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "svdsp/sink.h"
 
@@ -15,6 +18,8 @@ namespace {
 
 // A starved stream may hold back the first block of a play this long.
 constexpr auto kPrimeLimit = std::chrono::milliseconds(200);
+// Idle this long, the sink rests.
+constexpr auto kRestAfter = std::chrono::milliseconds(1000);
 
 std::chrono::milliseconds framesToWait(size_t frames, int rate) {
     const auto ms = (static_cast<int64_t>(frames) * 1000 + rate - 1) / rate;
@@ -26,7 +31,8 @@ std::chrono::milliseconds framesToWait(size_t frames, int rate) {
 struct Output::Decision {
     bool mix = false;
     std::chrono::milliseconds timeout = kWaitForever;
-    bool goIdle = false;
+    bool idle = false;    // no stream plays
+    bool goIdle = false;  // and one did until now
 };
 
 Output::Decision Output::decideLocked(Sink& sink, size_t period, int rate) {
@@ -37,6 +43,7 @@ Output::Decision Output::decideLocked(Sink& sink, size_t period, int rate) {
                     [](const auto& s) REQUIRES(outputMutex) { return s && s->started(); });
     if (!running) {
         starvedSince_.reset();
+        wait.idle = true;
         wait.goIdle = !idle_;
         idle_ = true;
         return wait;
@@ -94,6 +101,7 @@ void Output::run(Sink& sink, Format format) {
     int visFrame = 0;
     int priority = INT_MIN;
     std::vector<Event> waitOn;
+    std::optional<Clock::time_point> restAt;
     for (;;) {
         Decision decision;
         size_t frames = 0;
@@ -129,9 +137,22 @@ void Output::run(Sink& sink, Format format) {
             }
             continue;
         }
-        if (decision.goIdle) {
+        if (!decision.idle) {
+            restAt.reset();
+        } else if (decision.goIdle) {
             sink.pause();
             vis.pushSilence();
+            restAt = Clock::now() + kRestAfter;
+        }
+        if (restAt) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*restAt - Clock::now());
+            if (left.count() <= 0) {
+                sink.rest();
+                restAt.reset();
+            } else {
+                decision.timeout =
+                    decision.timeout == kWaitForever ? left : std::min(decision.timeout, left);
+            }
         }
         waitForEvents(waitOn, decision.timeout);
     }

@@ -7,6 +7,8 @@
 // Device numbers index the device names sorted, so that they stay the same
 // from run to run whatever order the backend lists them in.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/debug_output.h"
 #include "svdsp/sdl_library.h"
@@ -49,36 +51,69 @@ std::vector<std::string> listedNames(const SdlLibrary& sdl) {
     return names;
 }
 
+// The device asked for: its name (none for the default) and format.
+struct DeviceRequest {
+    std::optional<std::string> name;
+    SDL_AudioSpec spec{};
+};
+
+SDL_AudioDeviceID openDevice(const SdlLibrary& sdl, const DeviceRequest& request) {
+    SDL_AudioSpec want = request.spec;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id =
+        sdl.OpenAudioDevice(request.name ? request.name->c_str() : nullptr, 0, &want, &have, 0);
+    if (id != 0) sdl.PauseAudioDevice(id, 0);
+    return id;
+}
+
+// Closed while resting (device_ 0): it then takes everything and holds
+// nothing, and the next write opens the same device again.
 class SdlSink final : public Sink {
   public:
-    SdlSink(std::unique_ptr<SdlAudio> audio, SDL_AudioDeviceID device, int channels,
+    SdlSink(std::unique_ptr<SdlAudio> audio, DeviceRequest request, SDL_AudioDeviceID device,
             size_t latencyFrames)
         : audio_(std::move(audio)),
           sdl_(audio_->sdl()),
+          request_(std::move(request)),
           device_(device),
-          frameBytes_(static_cast<size_t>(channels) * sizeof(float)),
-          latency_(latencyFrames) {
-        sdl_.PauseAudioDevice(device_, 0);
-    }
-    ~SdlSink() override { sdl_.CloseAudioDevice(device_); }
+          frameBytes_(static_cast<size_t>(request_.spec.channels) * sizeof(float)),
+          latency_(latencyFrames) {}
+    ~SdlSink() override { rest(); }
 
-    size_t bufferedFrames() override { return sdl_.GetQueuedAudioSize(device_) / frameBytes_; }
+    size_t bufferedFrames() override {
+        return device_ == 0 ? 0 : sdl_.GetQueuedAudioSize(device_) / frameBytes_;
+    }
     size_t writableFrames() override {
         // A device that went away drains nothing: play on into the void, so
         // that streams still end and decoders hear of it.
-        if (lost()) return latency_;
+        if (device_ == 0 || lost()) return latency_;
         const size_t queued = bufferedFrames();
         return queued >= latency_ ? 0 : latency_ - queued;
     }
     void write(std::span<const double> samples) override {
-        if (lost()) return;
+        if (device_ == 0 && !lost_) reopen();
+        if (device_ == 0 || lost()) return;
         floats_.assign(samples.begin(), samples.end());
         sdl_.QueueAudio(device_, floats_.data(),
                         static_cast<Uint32>(floats_.size() * sizeof(float)));
     }
+    void rest() override {
+        if (device_ != 0) sdl_.CloseAudioDevice(device_);
+        device_ = 0;
+    }
     int32_t handle() const override { return static_cast<int32_t>(device_); }
 
   private:
+    void reopen() {
+        device_ = openDevice(sdl_, request_);
+        if (device_ == 0) {
+            lost_ = true;
+            sv::debugLinef(
+                "svdsp: the sound device could not be opened again (%s); the output "
+                "goes on silently",
+                sdl_.GetError());
+        }
+    }
     bool lost() {
         if (!lost_ && sdl_.GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
             lost_ = true;
@@ -89,6 +124,7 @@ class SdlSink final : public Sink {
 
     std::unique_ptr<SdlAudio> audio_;
     const SdlLibrary& sdl_;
+    DeviceRequest request_;
     SDL_AudioDeviceID device_;
     size_t frameBytes_;
     size_t latency_;
@@ -113,21 +149,20 @@ std::unique_ptr<Sink> makeSdlSink(Format format, int device, size_t latencyFrame
     }
     const SdlLibrary& sdl = audio->sdl();
     const std::vector<std::string> names = listedNames(sdl);
-    const char* name = device >= 0 && static_cast<size_t>(device) < names.size()
-                           ? names[static_cast<size_t>(device)].c_str()
-                           : nullptr;  // the default device, also for a number gone stale
-    SDL_AudioSpec want{};
-    want.freq = format.rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = static_cast<Uint8>(format.channels);
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    const SDL_AudioDeviceID id = sdl.OpenAudioDevice(name, 0, &want, &have, 0);
+    DeviceRequest request;
+    if (device >= 0 && static_cast<size_t>(device) < names.size())
+        request.name = names[static_cast<size_t>(device)];  // else the default device,
+                                                            // also for a number gone stale
+    request.spec.freq = format.rate;
+    request.spec.format = AUDIO_F32SYS;
+    request.spec.channels = static_cast<Uint8>(format.channels);
+    request.spec.samples = 1024;
+    const SDL_AudioDeviceID id = openDevice(sdl, request);
     if (id == 0) {
         *error = sdl.GetError();
         return nullptr;
     }
-    return std::make_unique<SdlSink>(std::move(audio), id, format.channels, latencyFrames);
+    return std::make_unique<SdlSink>(std::move(audio), std::move(request), id, latencyFrames);
 }
 
 }  // namespace sv::dsp

@@ -28,6 +28,10 @@ class Sink {
     virtual void write(std::span<const double> samples) = 0;
     // Nothing comes for a while: a paced sink starts its clock again at the next write.
     virtual void pause() {}
+    // Nothing has come for longer: let go of whatever keeps waking up while
+    // idle (SDL's device thread plays a period of silence at a time even when
+    // paused). The next write takes it back.
+    virtual void rest() {}
     // Output parameter 4.
     virtual int32_t handle() const { return 0; }
 };

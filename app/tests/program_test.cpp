@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "app/tests/program_process.h"
@@ -164,6 +166,74 @@ TEST(Program, TheSavedPlaylistAndCurFileNComeBackAfterARestart) {
     EXPECT_EQ(fs::file_size(world.home() + "/outparams.dat"), 36u);
     EXPECT_EQ(fs::file_size(world.home() + "/dspdata.dat"), 108u);
     EXPECT_EQ(readFile(config).find("seenAbout"), std::string::npos);
+}
+
+// Voluntary context switches of each thread but the main one, by thread
+// name and id ("name/tid").
+std::map<std::string, long> restingSwitches(pid_t pid) {
+    std::map<std::string, long> switches;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : fs::directory_iterator(tasks)) {
+        const std::string tid = task.path().filename();
+        if (tid == std::to_string(pid)) continue;
+        std::string name = readFile(task.path() / "comm");
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        const std::string status = readFile(task.path() / "status");
+        const size_t at = status.find("\nvoluntary_ctxt_switches:");
+        if (at == std::string::npos) continue;
+        switches[name + "/" + tid] = std::stol(status.substr(at + 26));
+    }
+    return switches;
+}
+
+struct WakeUps {
+    long total = 0;
+    std::string perThread;
+};
+
+// The voluntary context switches of every thread but the main one over
+// `seconds`, after two seconds to settle.
+WakeUps wakeUpsWhileResting(pid_t pid, int seconds) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto before = restingSwitches(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    WakeUps wakeUps;
+    for (const auto& [thread, count] : restingSwitches(pid)) {
+        const auto earlier = before.find(thread);
+        const long woke = count - (earlier == before.end() ? 0 : earlier->second);
+        wakeUps.total += woke;
+        wakeUps.perThread += " " + thread + "=" + std::to_string(woke);
+    }
+    return wakeUps;
+}
+
+// With nothing playing, no thread but the main one wakes on a period: the
+// output waits for a stream, the decoder host for a command. Both when the
+// program starts with a saved playlist and once a play has run to its end on
+// the device sink (SDL's device thread would go on playing silence).
+TEST(Program, AStoppedPlayerRests) {
+    ProgramWorld world;
+    const std::string wav = world.makeWav("1.wav");
+    stateOfRun(world, {"/stop", wav, world.makeWav("2.wav")});
+    const int seconds = 5;
+    {
+        ChildProcess program(world, programPath(), {});
+        ASSERT_TRUE(waitUntilReady(world));
+        const WakeUps started = wakeUpsWhileResting(program.pid(), seconds);
+        EXPECT_LE(started.total, 10 * seconds) << "after the start:" << started.perThread;
+        EXPECT_EQ(closeProgram(world, program).code, 0);
+    }
+    world.environment()["SVDSP_SINK"] = "device";
+    ChildProcess program(world, programPath(), {wav});
+    ASSERT_TRUE(waitUntilReady(world));
+    for (int poll = 0; poll < 500; ++poll) {  // a bound, not a timing check
+        const auto state = runCommand(world, "debug.state");
+        if (state && stateValue(*state, "playing") == "0") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const WakeUps played = wakeUpsWhileResting(program.pid(), seconds);
+    EXPECT_LE(played.total, 10 * seconds) << "after a play:" << played.perThread;
+    EXPECT_EQ(closeProgram(world, program).code, 0);
 }
 
 TEST(Program, ADamagedPlaylistDatStartsAnEmptyPlaylist) {
