@@ -155,6 +155,27 @@ std::string_view descAt(const SvPlaylist& pl, int32_t index);
 int32_t insertLine(SvPlaylist& pl, int32_t position, const PlLine& line, const char* name,
                    const char* desc, const char* info);
 
+// Room for a run of lines added at the end, as a playlist file is read: taken
+// at once, and what the run did not use given back when it ends, so that the
+// containers end as the single additions would have left them without moving
+// at every step. `nameBytes` bounds the names' bytes, terminators included.
+class AppendRun {
+  public:
+    AppendRun(SvPlaylist& pl, int64_t lines, int64_t nameBytes);
+    ~AppendRun();
+    AppendRun(const AppendRun&) = delete;
+    AppendRun& operator=(const AppendRun&) = delete;
+
+  private:
+    struct ListCapacities {
+        int32_t index;
+        int32_t storage;
+    };
+    SvPlaylist& pl_;
+    int32_t linesCapacity_;
+    ListCapacities names_, descs_, infos_;
+};
+
 // One past the last line of the branch of line index.
 int32_t branchEnd(const SvPlaylist& pl, int32_t index);
 void deleteLines(SvPlaylist& pl, int32_t first, int32_t n);

@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
+#include "engine/runtime/container_core.h"
 #include "platform/export.h"
 
 namespace sv::engine {
@@ -63,6 +64,25 @@ int32_t insertLine(SvPlaylist& pl, int32_t position, const PlLine& line, const c
     slInsert(pl.descs, at, desc);
     slInsert(pl.infos, at, info);
     return at;
+}
+
+AppendRun::AppendRun(SvPlaylist& pl, int64_t lines, int64_t nameBytes)
+    : pl_(pl),
+      linesCapacity_(pl.lines->capacityBytes),
+      names_{pl.names->indexCapacity, pl.names->storageCapacity},
+      descs_{pl.descs->indexCapacity, pl.descs->storageCapacity},
+      infos_{pl.infos->indexCapacity, pl.infos->storageCapacity} {
+    reserveArrayAppends(*pl.lines, lines);
+    reserveListAppends(*pl.names, lines, nameBytes + lines * kBodyLengthBytes);
+    reserveListAppends(*pl.descs, lines, 0);
+    reserveListAppends(*pl.infos, lines, 0);
+}
+
+AppendRun::~AppendRun() {
+    trimArrayReserve(*pl_.lines, linesCapacity_);
+    trimListReserve(*pl_.names, names_.index, names_.storage);
+    trimListReserve(*pl_.descs, descs_.index, descs_.storage);
+    trimListReserve(*pl_.infos, infos_.index, infos_.storage);
 }
 
 void deleteLines(SvPlaylist& pl, int32_t first, int32_t n) {

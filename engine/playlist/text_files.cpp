@@ -15,6 +15,7 @@
 // - Written lines end with CR LF. A name or title holding a line break would
 //   split its line in two and make entries of its pieces: the breaks are
 //   written as spaces.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,14 @@ void readPlaylistText(SvPlaylist& pl, std::string_view playlistFile, std::string
                       const TextFormat& format, bool oemArmed) {
     std::string storage;
     const std::string_view bytes = playlistFileText(fileBytes, storage);
+    // Each line makes at most one entry, whose name is at most the line
+    // behind the playlist's folder and a separator, and its terminator (and
+    // never more than a name buffer). A bound too small only costs steps.
+    const int64_t lines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
+    const int64_t folderBytes = static_cast<int64_t>(path::folder(playlistFile).size()) + 2;
+    const AppendRun run(pl, lines,
+                        std::min(static_cast<int64_t>(bytes.size()) + lines * folderBytes,
+                                 lines * static_cast<int64_t>(kNameBufferSize)));
     std::optional<std::string> codePage;  // looked up at the first line that needs it
     std::string converted;
     const auto read = [&](std::string_view line, bool oem) {

@@ -194,6 +194,19 @@ bool write(const SvArray& array, int fd) {
 
 }  // namespace
 
+void reserveArrayAppends(SvArray& array, int64_t items) {
+    if (array.itemSize <= 0 || items <= 0) return;
+    const int64_t needed = int64_t{array.usedBytes} + items * array.itemSize;
+    const int64_t capacity = grownCapacity(array.capacityBytes, needed, kArrayStepBytes);
+    if (capacity != array.capacityBytes) resizeBlock(array, capacity);
+}
+
+void trimArrayReserve(SvArray& array, int32_t capacityBefore) {
+    const int64_t capacity = std::max<int64_t>(
+        capacityBefore, shrunkCapacity(array.capacityBytes, array.usedBytes, kArrayStepBytes));
+    if (capacity < array.capacityBytes) resizeBlock(array, capacity);
+}
+
 }  // namespace sv::engine
 
 // ---- Exported interface --------------------------------------------------------

@@ -101,4 +101,16 @@ class SetAside {
     void* copy_ = nullptr;
 };
 
+// Room for a run of appends taken at once rather than a step at a time: the
+// capacities grow by whole steps to hold `items` more items (and, for a list,
+// `bodyBytes` more body bytes, length fields included). Giving back the steps
+// the run did not use (never below the capacities before the reservation)
+// leaves exactly the capacities the appends alone would have, without the
+// block moving at every step. Engine code only; the exported calls keep
+// their one-step growth.
+void reserveArrayAppends(SvArray& array, int64_t items);
+void trimArrayReserve(SvArray& array, int32_t capacityBefore);
+void reserveListAppends(SvStrList& list, int64_t items, int64_t bodyBytes);
+void trimListReserve(SvStrList& list, int32_t indexCapacityBefore, int32_t storageCapacityBefore);
+
 }  // namespace sv::engine

@@ -3,6 +3,7 @@
 // See container_stream.h for the rules kept.
 #include "engine/runtime/container_stream.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,7 +52,30 @@ bool writeFields(int fd, std::span<const int32_t> fields) {
     return writeExactly(fd, fields.data(), fields.size_bytes());
 }
 
+namespace {
+
+// The bytes left after the position of a regular file; nothing for any other
+// kind of descriptor, where only reading tells.
+std::optional<int64_t> bytesLeftInFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return std::nullopt;
+    return std::max<int64_t>(int64_t{info.st_size} - position, 0);
+}
+
+}  // namespace
+
 std::optional<void*> readBlock(int fd, int32_t size, int32_t capacity, const char* tag) {
+    if (const auto left = bytesLeftInFile(fd); left && size > 0) {
+        if (*left < size) return std::nullopt;
+        void* block = mallocex(capacity, tag);
+        if (!readExactly(fd, block, size_t(size))) {
+            _mfree(block);
+            return std::nullopt;
+        }
+        return block;
+    }
     std::byte* staged = nullptr;
     int32_t stagedCapacity = 0;
     int32_t received = 0;

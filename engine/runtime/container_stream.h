@@ -6,7 +6,8 @@
 //   input before the promised bytes is a failure, never a partial success.
 // - Nothing is allocated on the word of a stream alone: a block grows with
 //   the bytes that actually arrive, so a header that promises more than the
-//   stream holds costs at most twice what it holds.
+//   stream holds costs at most twice what it holds. A regular file says how
+//   many bytes remain, so a block it holds whole is read in one piece.
 // - Every block a stream may ask for is capped at kMaxStreamBlockBytes.
 #pragma once
 

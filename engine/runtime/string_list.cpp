@@ -316,6 +316,29 @@ int32_t textLength(const char* text) {
 
 }  // namespace
 
+void reserveListAppends(SvStrList& list, int64_t items, int64_t bodyBytes) {
+    if (items > 0) {
+        const int64_t entries =
+            grownCapacity(list.indexCapacity, int64_t{list.count} + items, kIndexStepEntries);
+        if (entries != list.indexCapacity) resizeIndex(list, entries);
+    }
+    if (bodyBytes > 0) {
+        const int64_t bytes = grownCapacity(
+            list.storageCapacity, int64_t{list.storageUsed} + bodyBytes, kStorageStepBytes);
+        if (bytes != list.storageCapacity) resizeStorage(list, bytes);
+    }
+}
+
+void trimListReserve(SvStrList& list, int32_t indexCapacityBefore, int32_t storageCapacityBefore) {
+    const int64_t entries = std::max<int64_t>(
+        indexCapacityBefore, shrunkCapacity(list.indexCapacity, list.count, kIndexStepEntries));
+    if (entries < list.indexCapacity) resizeIndex(list, entries);
+    const int64_t bytes = std::max<int64_t>(
+        storageCapacityBefore,
+        shrunkCapacity(list.storageCapacity, list.storageUsed, kStorageStepBytes));
+    if (bytes < list.storageCapacity) resizeStorage(list, bytes);
+}
+
 }  // namespace sv::engine
 
 // ---- Exported interface --------------------------------------------------------

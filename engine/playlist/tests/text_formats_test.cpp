@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/playlist/tests/playlist_files_fixture.h"
+#include "engine/runtime/container_core.h"
 #include "platform/text.h"
 
 namespace sv::test {
@@ -65,6 +66,48 @@ TEST_F(PlaylistText, EveryFormatRoundTripsItsNames) {
               "x y.mp3\r\nsub/Мелодия ü.mp3\r\n../up.mp3\r\n../other/deeper/z.mp3\r\n" + names[4] +
                   "\r\nC:\\Music\\win.mp3\r\n\\\\server\\share\\net.mp3\r\n"
                   "CD:\\1a2b3c4d\\track01.cda\r\nhttp://host/stream.mp3\r\n");
+}
+
+// A file is read with its room taken at once; the containers still end as
+// adding its lines one by one leaves them, also when the playlist was larger
+// before (its capacities are kept, never shrunk by the read).
+TEST_F(PlaylistText, ALongListEndsWithTheCapacitiesOfSingleAdditions) {
+    std::string text = "#EXTM3U\r\n";
+    for (int i = 0; i < 6000; ++i) {
+        if (i % 3 == 0)
+            text += "#EXTINF:" + std::to_string(i) + ",Title " + std::to_string(i) + "\r\n";
+        text += (i % 2 ? "C:\\Music\\" : "sub/") + std::string(40 + i % 70, 'x') +
+                std::to_string(i) + ".mp3\r\n";
+    }
+    const std::string file = music("lists/long.m3u");
+    writeFile(file, text);
+    const auto capacities = [](Playlist pl) {
+        std::vector<int32_t> values{pl->lines->capacityBytes};
+        for (SvStrList* list : {pl->names, pl->descs, pl->infos}) {
+            values.push_back(list->indexCapacity);
+            values.push_back(list->storageCapacity);
+        }
+        return values;
+    };
+    for (const int32_t before : {0, 9000}) {
+        const PlaylistPtr read = engine::newPlaylist();
+        const PlaylistPtr added = engine::newPlaylist();
+        for (int32_t i = 0; i < before; ++i) {
+            const PlLine record{};
+            plAddLine(read.get(), &record, "an earlier line of some length", nullptr, nullptr);
+        }
+        ASSERT_EQ(plLoad(read.get(), file.c_str(), 0), 0);
+        ASSERT_EQ(plGetCount(read.get()), 6000);
+        for (int32_t i = 0; i < before; ++i) {
+            const PlLine record{};
+            plAddLine(added.get(), &record, "an earlier line of some length", nullptr, nullptr);
+        }
+        plDelRange(added.get(), 0, before);
+        for (int32_t i = 0; i < plGetCount(read.get()); ++i)
+            plAddLine(added.get(), plGetRec(read.get(), i), slGet(read->names, i),
+                      slGet(read->descs, i), slGet(read->infos, i));
+        EXPECT_EQ(capacities(read.get()), capacities(added.get())) << before << " lines before";
+    }
 }
 
 TEST_F(PlaylistText, HeadersNumbersAndTrailersAreWrittenAsTheFormatsWant) {
