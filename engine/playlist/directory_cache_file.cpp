@@ -14,7 +14,7 @@
 // - A store appends its entry with one write(2) on an O_APPEND descriptor, so
 //   a reader sees the file without it, or with it whole, or with a torn tail
 //   it ignores. A torn tail left by a failed store is cut off first, or the
-//   new entry would lie beyond the end readers see. Only when dead bytes would
+//   new entry would lie beyond the end readers see. Only when dead bytes
 //   make up more than half of the file is it rewritten, with its live entries
 //   in their order, through a temporary file and a rename.
 // - Stores take an advisory lock on "dircache.lock" beside the file, so that
@@ -240,8 +240,7 @@ bool addCacheEntry(const std::string& cachePath, std::string_view entryName,
     } else {
         const Survey survey = surveyFile(cache.get(), size, entryName);
         if (survey.found) return true;
-        // Dead bytes more than half of the file as it would be after the append.
-        const bool mostlyDead = 2 * survey.deadBytes > size + static_cast<off_t>(added.size());
+        const bool mostlyDead = 2 * survey.deadBytes > size;
         if (survey.hasMagic && !mostlyDead) {
             if (appendWhole(cache.get(), survey.soundEnd, added, &error)) return true;
         } else if (const auto content = liveContent(cache.get(), size, added)) {
