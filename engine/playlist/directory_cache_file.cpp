@@ -143,9 +143,9 @@ std::string entryBytes(std::string_view name, std::string_view stream) {
 
 // What a store needs to know of the file before it adds an entry.
 struct Survey {
-    bool found = false;      // a live entry of the stored name is there
-    off_t soundEnd = 0;      // the end of the last sound entry; a torn tail follows
-    off_t deadBytes = 0;     // an estimate; see surveyFile
+    bool found = false;   // a live entry of the stored name is there
+    off_t soundEnd = 0;   // the end of the last sound entry; a torn tail follows
+    off_t deadBytes = 0;  // an estimate; see surveyFile
     bool hasMagic = false;
 };
 

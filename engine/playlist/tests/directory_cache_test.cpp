@@ -243,13 +243,25 @@ TEST_F(DirectoryCache, DeadEntriesAreDroppedOnlyWhenTheyAreMostOfTheFile) {
         std::vector<std::string> namesAfter;
     };
     const std::vector<Case> cases{
-        {"a small damaged entry in the middle", damaged(entries[1]), "one", false,
+        {"a small damaged entry in the middle",
+         damaged(entries[1]),
+         "one",
+         false,
          {"big", "one", "two", "one"}},
-        {"a damaged entry larger than the rest", damaged(entries[0]), "big", true,
+        {"a damaged entry larger than the rest",
+         damaged(entries[0]),
+         "big",
+         true,
          {"one", "two", "big"}},
-        {"copies of a live entry", good + bigEntry + bigEntry, "new", true,
+        {"copies of a live entry",
+         good + bigEntry + bigEntry,
+         "new",
+         true,
          {"big", "one", "two", "new"}},
-        {"a torn last entry", good.substr(0, entries[2].end - 5), "new", false,
+        {"a torn last entry",
+         good.substr(0, entries[2].end - 5),
+         "new",
+         false,
          {"big", "one", "new"}},
     };
     for (const Case& c : cases) {
