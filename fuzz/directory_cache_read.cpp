@@ -1,16 +1,19 @@
 // Fuzzes the directory cache reader on arbitrary bytes, as a cache file of a
 // disc would be found. A lookup that answers must leave a playlist whose
 // containers are in step and whose names fit; a lookup that does not must
-// leave it empty. A store into the file must be found again by the next
-// lookup. Any breach traps, so the fuzzer keeps the input.
+// leave it empty. A store into the file, which appends or rewrites it, must
+// be found again by the next lookup and must leave every entry that was
+// found before as it was. Any breach traps, so the fuzzer keeps the input.
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
@@ -54,6 +57,19 @@ void checkLines(SvPlaylist& pl) {
     }
 }
 
+// The line names a lookup answers with, or nothing when it does not answer.
+std::optional<std::vector<std::string>> lookedUp(const char* name) {
+    const engine::PlaylistPtr pl = engine::newPlaylist();
+    if (!engine::lookupDirectoryCache(*pl, name, kMedium)) {
+        check(plGetCount(pl.get()) == 0);
+        return std::nullopt;
+    }
+    checkLines(*pl);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < plGetCount(pl.get()); ++i) names.emplace_back(plGetName(pl.get(), i));
+    return names;
+}
+
 // The entries the seeds hold: the disc's root and a folder on it.
 constexpr const char* kLookedUp[] = {"/nonexistent-fuzz/disc", "/nonexistent-fuzz/disc/a",
                                      "/nonexistent-fuzz/disc/b/c"};
@@ -67,11 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(size == 0 || std::fwrite(data, 1, size, file) == size);
     check(std::fclose(file) == 0);
 
-    for (const char* name : kLookedUp) {
-        const engine::PlaylistPtr pl = engine::newPlaylist();
-        if (!engine::lookupDirectoryCache(*pl, name, kMedium)) check(plGetCount(pl.get()) == 0);
-        checkLines(*pl);
-    }
+    std::vector<std::optional<std::vector<std::string>>> before;
+    for (const char* name : kLookedUp) before.push_back(lookedUp(name));
 
     const char* stored = "/nonexistent-fuzz/disc/stored";
     const engine::PlaylistPtr pl = engine::newPlaylist();
@@ -81,5 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const engine::PlaylistPtr again = engine::newPlaylist();
     check(engine::lookupDirectoryCache(*again, stored, kMedium));
     checkLines(*again);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i]) check(lookedUp(kLookedUp[i]) == before[i]);
     return 0;
 }

@@ -4,12 +4,24 @@
 // mounts), is fooled by btrfs subvolumes (new st_dev, no mount), and needs
 // permission to stat every parent; mountinfo lists the mounts exactly as this
 // process's namespace has them.
+//
+// The table is parsed once and kept until the kernel reports a change: a
+// descriptor held open on mountinfo polls POLLPRI|POLLERR after a mount or an
+// unmount in the namespace it was opened in, and each poll that reports a
+// change consumes it (proc(5)). A lookup after the process moved to another
+// namespace starts afresh. Every plLoad asks for the mount of its name, so
+// this spares a parse of the whole table per load. Where mountinfo cannot be
+// held open, every lookup reads it afresh.
 #include "platform/volume.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +30,10 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/immortal.h"
+#include "platform/mutex.h"
+#include "platform/unique_fd.h"
+
 namespace sv::volume {
 
 namespace {
@@ -25,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kMountInfo = "/proc/self/mountinfo";
+constexpr const char* kMountNamespace = "/proc/self/ns/mnt";
 
 // mountinfo writes space, tab, newline and backslash in names as \ooo.
 std::string decodeMountText(std::string_view text) {
@@ -88,17 +105,104 @@ std::string nearestExisting(const std::string& canonical) {
     return {};
 }
 
-std::optional<MountEntry> findMount(const std::string& canonical) {
-    std::ifstream table(kMountInfo);
-    std::optional<MountEntry> best;
-    std::string line;
-    while (std::getline(table, line)) {
-        std::optional<MountEntry> entry = parseMountLine(line);
-        if (!entry || !isWithin(canonical, entry->mountPoint)) continue;
-        // Later lines are mounted on top of earlier ones at the same folder.
-        if (!best || entry->mountPoint.size() >= best->mountPoint.size()) best = std::move(entry);
+// The whole text of the mount table through `fd`, from its start.
+std::optional<std::string> readTable(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+    std::string text;
+    char chunk[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return text;
+        text.append(chunk, static_cast<size_t>(got));
     }
-    return best;
+}
+
+std::vector<MountEntry> parseTable(std::string_view text) {
+    std::vector<MountEntry> entries;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string line(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (std::optional<MountEntry> entry = parseMountLine(line)) entries.push_back(*entry);
+    }
+    return entries;
+}
+
+// The mount of a canonical path among the table's entries.
+std::optional<MountEntry> findMount(const std::vector<MountEntry>& table,
+                                    const std::string& canonical) {
+    const MountEntry* best = nullptr;
+    for (const MountEntry& entry : table) {
+        if (!isWithin(canonical, entry.mountPoint)) continue;
+        // Later lines are mounted on top of earlier ones at the same folder.
+        if (!best || entry.mountPoint.size() >= best->mountPoint.size()) best = &entry;
+    }
+    return best ? std::optional<MountEntry>(*best) : std::nullopt;
+}
+
+// The parsed mount table of this process, kept until mountinfo reports a change.
+class MountTable {
+  public:
+    std::optional<MountEntry> find(const std::string& canonical) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
+        if (!watch_ || changed() || currentNamespace() != namespace_) reread();
+        return findMount(entries_, canonical);
+    }
+
+    unsigned long long reads() EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
+        return reads_;
+    }
+
+  private:
+    // Whether the kernel reported a mount or an unmount since the last poll;
+    // a descriptor that cannot be polled counts as changed, so it is read again.
+    bool changed() REQUIRES(mutex_) {
+        pollfd watched{watch_.get(), POLLPRI, 0};
+        int ready;
+        do {
+            ready = ::poll(&watched, 1, 0);
+        } while (ready < 0 && errno == EINTR);
+        return ready != 0;
+    }
+
+    void reread() REQUIRES(mutex_) {
+        ++reads_;
+        const ino_t now = currentNamespace();
+        if (now != namespace_) watch_.reset();
+        namespace_ = now;
+        if (!watch_) watch_.reset(::open(kMountInfo, O_RDONLY | O_CLOEXEC));
+        std::optional<std::string> text = watch_ ? readTable(watch_.get()) : std::nullopt;
+        if (!text) {
+            // Read it once without keeping it; the next lookup tries again.
+            watch_.reset();
+            std::ifstream table(kMountInfo);
+            std::ostringstream whole;
+            whole << table.rdbuf();
+            text = whole.str();
+        }
+        entries_ = parseTable(*text);
+    }
+
+    // The descriptor reports changes to the namespace it was opened in; one
+    // that unshare() or setns() left behind would never report again.
+    static ino_t currentNamespace() {
+        struct stat info {};
+        return ::stat(kMountNamespace, &info) == 0 ? info.st_ino : 0;
+    }
+
+    Mutex mutex_;
+    UniqueFd watch_ GUARDED_BY(mutex_);       // open on kMountInfo since entries_ was read
+    ino_t namespace_ GUARDED_BY(mutex_) = 0;  // the mount namespace watch_ was opened in
+    std::vector<MountEntry> entries_ GUARDED_BY(mutex_);
+    unsigned long long reads_ GUARDED_BY(mutex_) = 0;
+};
+
+MountTable& mountTable() {
+    static Immortal<MountTable> table;
+    return *table;
 }
 
 bool isOpticalFileSystem(const std::string& type) {
@@ -134,7 +238,7 @@ std::optional<MountEntry> mountEntry(const std::string& path) noexcept {
     try {
         std::string canonical = canonicalPath(path);
         if (canonical.empty()) return std::nullopt;
-        return findMount(canonical);
+        return mountTable().find(canonical);
     } catch (...) {
         return std::nullopt;
     }
@@ -180,6 +284,10 @@ uint32_t serial(const std::string& path) noexcept {
     } catch (...) {
         return 0;
     }
+}
+
+unsigned long long mountTableReadsForTest() noexcept {
+    return mountTable().reads();
 }
 
 }  // namespace sv::volume

@@ -229,6 +229,17 @@ bool lookupDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& m
 void storeInDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& medium);
 // The cache file of a medium: <cddbDir>/rmedia/<serial as %8.8x>/dircache.
 std::string directoryCachePath(uint32_t serial);
+// Where stores go when the user cannot write the one above:
+// <per-user directory>/cddb/rmedia/<serial as %8.8x>/dircache.
+std::string perUserDirectoryCachePath(uint32_t serial);
+
+// One cache file (directory_cache_file.cpp). Reading fills the playlist from
+// the first entry of the name whose stream reads whole, skipping damaged
+// ones; adding appends an entry unless the name has a readable one already,
+// and says whether the file holds it now.
+bool readCacheEntry(SvPlaylist& pl, const std::string& cachePath, std::string_view entryName);
+bool addCacheEntry(const std::string& cachePath, std::string_view entryName,
+                   std::string_view stream);
 
 // The folder lister (folder_lister.cpp): a folder's own playlist (autorun.inf,
 // or cdAutoOpen on a medium's root) or its visible supported entries.
