@@ -244,6 +244,10 @@ TEST(SkinFormat, SkinNamesResolveInsideSkinsOnly) {
     EXPECT_EQ(skinNames(home.home()), (std::vector<std::string>{"Blue", "default"}));
     EXPECT_EQ(skinFolder(home.home(), "DEFAULT"), home.skins() + "/default");
     EXPECT_EQ(skinFolder(home.home(), "blue"), home.skins() + "/Blue");
+    std::filesystem::create_directories(home.skins() + "/mixed");
+    std::filesystem::create_directories(home.skins() + "/Mixed");
+    EXPECT_EQ(skinFolder(home.home(), "mixed"), home.skins() + "/mixed");  // exact first
+    EXPECT_EQ(skinFolder(home.home(), "MIXED"), home.skins() + "/Mixed");  // then by byte order
     for (const char* refused : {"", ".", "..", "../outside", "..\\outside", "default/mini", "/tmp",
                                 "plain.skn", "nothing"}) {
         SCOPED_TRACE(refused);
@@ -307,7 +311,10 @@ TEST(SkinFormat, SecondarySkinsLoadOrGiveNoSkin) {
     const SkinHome home;
     home.write("Window.skn", "action=caption\nfont=Sans 8\n..\nrollup=20");
     EXPECT_FALSE(loadSecondarySkin(home.home(), kWindowSkin));  // no window.bmp yet
-    home.writeBitmap("window.bmp", 16, 8);
+    // The bitmap's format is found from its content: a PNG named .bmp serves.
+    QImage picture(16, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    ASSERT_TRUE(picture.save(QString::fromStdString(home.skins() + "/window.bmp"), "PNG"));
     const SkinLoadResult window = loadSecondarySkin(home.home(), kWindowSkin);
     ASSERT_TRUE(window) << window.error;
     EXPECT_EQ(window.skin->controlByAction("caption"), &window.skin->controls[0]);
