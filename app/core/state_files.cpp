@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/base_directory.h"
 #include "platform/atomic_file.h"
 #include "platform/host.h"
 #include "platform/path.h"
@@ -46,9 +47,7 @@ bool isAtomicTemporary(std::string_view name) {
 }  // namespace
 
 std::string perUserDirectory(const std::string& executablePath) {
-    std::string base(sv::path::folderWithoutSeparator(executablePath));
-    if (sv::path::fileName(base) == "bin")
-        base = std::string(sv::path::folderWithoutSeparator(base));
+    const std::string base = baseDirectoryOf(executablePath);
     const std::string installed = sv::path::join(base, "data");
     const std::string data =
         writableFolder(installed) ? installed : sv::path::join(sv::xdgDataHome(), "sonvel");
