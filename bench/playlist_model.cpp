@@ -4,17 +4,25 @@
 // path, and every line's name is found through the index.
 //
 // The reference does the same job with std::stable_sort and std::lower_bound
-// (through std::equal_range) over a std::vector<std::string>: the model sorts and finds without
-// regard to case, so the reference lower-cases each key once with the same text module
-// (sv::lowerCase) and then sorts and searches the lowered keys bytewise. A
-// second reference that skips the case folding (a different, cheaper job) is
-// timed too and its ratio printed for information.
+// (through std::equal_range) over a std::vector<std::string>: the model sorts
+// and finds in the locale's collation without regard to case, so the
+// reference builds each text's key once as the model collates (ICU's
+// collator for the run's locale at secondary strength, then the text
+// lower-cased by sv::lowerCase) and then sorts and searches the keys
+// bytewise. Two references that do cheaper jobs are timed too and their
+// ratios printed for information: one lower-cases without collating, one
+// compares the texts as they are.
 // Last line: "playlist_model ratio <ours/reference time>".
 #include <benchmark/benchmark.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -31,6 +39,8 @@ constexpr int kArtists = 100;
 constexpr int kAlbumsPerArtist = 10;
 constexpr int kTracksPerAlbum = 99;  // 100 + 1,000 + 98,900 = 100,000 lines
 constexpr int kIterations = 3;
+// The locale of the run, for the model (through LC_ALL) and the reference.
+constexpr char kLocale[] = "en_US";
 
 struct Entry {
     std::string name;
@@ -106,7 +116,7 @@ std::string_view fileNameOf(std::string_view name) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-// A lowered key and the name it belongs to.
+// A key and the name it belongs to.
 struct Keyed {
     std::string key;
     const std::string* name;
@@ -117,7 +127,9 @@ void sortByKey(std::vector<Keyed>& keyed) {
                      [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
 }
 
-void standardContainers(benchmark::State& state) {
+// The job with the key of each text made by keyOf.
+template <class KeyOf>
+void keyedContainers(benchmark::State& state, KeyOf keyOf) {
     for (auto _ : state) {
         std::vector<std::string> names;
         names.reserve(library().size());
@@ -125,25 +137,61 @@ void standardContainers(benchmark::State& state) {
         std::vector<Keyed> byFileName;
         byFileName.reserve(names.size());
         for (const std::string& name : names)
-            byFileName.push_back({sv::lowerCase(fileNameOf(name)), &name});
+            byFileName.push_back({keyOf(fileNameOf(name)), &name});
         sortByKey(byFileName);
         std::vector<Keyed> byPath;
         byPath.reserve(names.size());
-        for (const Keyed& entry : byFileName)
-            byPath.push_back({sv::lowerCase(*entry.name), entry.name});
+        for (const Keyed& entry : byFileName) byPath.push_back({keyOf(*entry.name), entry.name});
         sortByKey(byPath);
         std::vector<std::string> index;
         index.reserve(names.size());
-        for (const Keyed& entry : byPath) index.push_back(sv::lowerCase(*entry.name));
+        for (const Keyed& entry : byPath) index.push_back(keyOf(*entry.name));
         std::stable_sort(index.begin(), index.end());
         int64_t found = 0;
         for (const Keyed& entry : byPath) {
             const auto [first, last] =
-                std::equal_range(index.begin(), index.end(), sv::lowerCase(*entry.name));
+                std::equal_range(index.begin(), index.end(), keyOf(*entry.name));
             found += last - first;
         }
         benchmark::DoNotOptimize(found);
     }
+}
+
+// The model's collation key: the collator's sort key with its terminating
+// zero, then the lower-cased text.
+class CollationKeyOf {
+  public:
+    CollationKeyOf() {
+        UErrorCode status = U_ZERO_ERROR;
+        collator_.reset(icu::Collator::createInstance(icu::Locale(kLocale), status));
+        collator_->setStrength(icu::Collator::SECONDARY);
+    }
+
+    std::string operator()(std::string_view text) {
+        const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+        int32_t size =
+            collator_->getSortKey(utf16, buffer_.data(), static_cast<int32_t>(buffer_.size()));
+        if (size_t(size) > buffer_.size()) {
+            buffer_.resize(size_t(size));
+            size = collator_->getSortKey(utf16, buffer_.data(), size);
+        }
+        std::string key(reinterpret_cast<const char*>(buffer_.data()), size_t(size));
+        return key += sv::lowerCase(text);
+    }
+
+  private:
+    std::unique_ptr<icu::Collator> collator_;
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(512);
+};
+
+void collatingContainers(benchmark::State& state) {
+    CollationKeyOf keyOf;
+    keyedContainers(state, [&](std::string_view text) { return keyOf(text); });
+}
+
+void loweringContainers(benchmark::State& state) {
+    keyedContainers(state, [](std::string_view text) { return sv::lowerCase(text); });
 }
 
 void bytewiseContainers(benchmark::State& state) {
@@ -183,9 +231,11 @@ using sv::bench::ratio;
 
 int main(int argc, char** argv) {
     sv::setDebugLogPath("");
+    setenv("LC_ALL", (std::string(kLocale) + ".UTF-8").c_str(), 1);
     library();  // built once, outside the timed runs
     add("playlist_model/ours", playlistModel);
-    add("playlist_model/std_vector", standardContainers);
+    add("playlist_model/std_vector", collatingContainers);
+    add("playlist_model/std_vector_lowering", loweringContainers);
     add("playlist_model/std_vector_bytewise", bytewiseContainers);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -193,6 +243,8 @@ int main(int argc, char** argv) {
     const double ours = reporter.time(runName("playlist_model/ours"));
     std::printf("playlist_model ratio to the bytewise reference (no case folding) %.2f\n",
                 ratio(ours, reporter.time(runName("playlist_model/std_vector_bytewise"))));
+    std::printf("playlist_model ratio to the lower-casing reference (no collation) %.2f\n",
+                ratio(ours, reporter.time(runName("playlist_model/std_vector_lowering"))));
     std::printf("playlist_model ratio %.2f\n",
                 ratio(ours, reporter.time(runName("playlist_model/std_vector"))));
     return 0;

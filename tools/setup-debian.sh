@@ -10,6 +10,7 @@ packages=(
   clang-format                     # the formatting check of ./test.sh
   eyed3 python3-mutagen            # independent tag tools the tag tests compare with
   libtag1-dev                      # reference library of the tag-reading benchmark
+  libicu-dev                       # collation of playlist names
   libsdl2-dev libfftw3-dev         # sound output and spectrum energy (svdsp)
   sox                              # reference of the equaliser benchmark
   libmpg123-dev libsndfile1-dev libsoxr-dev   # the decoders

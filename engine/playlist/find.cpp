@@ -2,9 +2,10 @@
 //
 // Rules kept here:
 // - The list is sorted by name first and description second (sort key 1), and
-//   names are compared here with the same collation (collation.cpp: lowered
-//   by the platform text module, compared bytewise), so one name's lines form
-//   one run. The query is lowered once; names are compared without copies.
+//   names are compared here with the same collation (collation.cpp: the
+//   locale's collator, then the lowered bytes), so one name's lines form one
+//   run and names equal without regard to case are one name. The query is
+//   prepared once; names are compared without building their keys.
 // - The list is taken to hold every line: its length is the line count. An
 //   entry naming no line reads as an empty name, never outside the playlist.
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
 #include "platform/export.h"
-#include "platform/text.h"
 
 namespace sv::engine {
 
@@ -28,10 +28,10 @@ struct Run {
 Run findRun(const SvPlaylist& pl, std::string_view query, const int32_t* list) {
     const int32_t count = lineCount(pl);
     if (!list || count == 0) return {};
-    const std::string lowered = lowerCase(query);
+    const CollatedQuery collated(query);
     // <0, 0, >0 as the name at the position compares with the query.
     const auto compareAt = [&](int32_t position) {
-        return compareLowered(nameAt(pl, list[position]), lowered);
+        return collated.compare(nameAt(pl, list[position]));
     };
     int32_t low = 0;
     int32_t high = count - 1;

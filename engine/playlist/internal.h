@@ -25,21 +25,35 @@
 
 namespace sv::engine {
 
-// The sort keys of the entries of an index list, kept in one block of text so
-// that comparing them walks memory in order. Each key is its lower-cased text
-// and, as a separate tie-breaker, the line's lower-cased description, never
-// one text joined by a space: "a b" must not fall between two lines named "a"
-// whose descriptions differ, or plFind would see one name split in two.
+class Collation;
+const Collation& currentCollation();
+// Room a key is made in, kept from key to key.
+struct CollationScratch {
+    std::u16string utf16;
+    std::vector<uint8_t> key = std::vector<uint8_t>(512);
+};
+// Appends the collation key of prefix + text to out (collation.cpp).
+void appendCollationKey(const Collation& collation, std::string& out, std::string_view prefix,
+                        std::string_view text, CollationScratch& scratch);
+
+// The sort keys of the entries of an index list, kept in one block of bytes so
+// that comparing them walks memory in order. Each key is the collation key of
+// its text (collation.cpp) and, as a separate tie-breaker, the collation key
+// of the line's description, never one text joined by a space: "a b" must not
+// fall between two lines named "a" whose descriptions differ, or plFind would
+// see one name split in two. Keys compare bytewise.
 class SortKeys {
   public:
-    // Room for `count` keys of about `textBytes` bytes in all.
-    SortKeys(size_t count, size_t textBytes) {
+    // Room for `count` keys of texts of about `textBytes` bytes in all. A
+    // key is about twice its text (the collator's key, then the lowered
+    // text); room that stays unused is never touched.
+    SortKeys(size_t count, size_t textBytes) : collation_(currentCollation()) {
         entries_.reserve(count);
-        bytes_.reserve(textBytes);
+        bytes_.reserve(3 * textBytes);
     }
 
-    // Appends the next entry: group + text, then the tie-breaker; both texts
-    // are lower-cased here.
+    // Appends the next entry: the key of group + text, then the key of the
+    // tie-breaker.
     void add(std::string_view group, std::string_view text, std::string_view tieBreak);
 
     int compare(size_t a, size_t b) const {
@@ -61,8 +75,10 @@ class SortKeys {
         return std::string_view(bytes_).substr(entry.offset + entry.textBytes, entry.tieBreakBytes);
     }
 
+    const Collation& collation_;  // one for all keys of a sort
     std::string bytes_;
     std::vector<Entry> entries_;
+    CollationScratch scratch_;
 };
 
 }  // namespace sv::engine
@@ -352,8 +368,31 @@ class PlaylistStreamBytes {
 
 // ---- Sorting and finding ---------------------------------------------------
 
-// The collation (collation.cpp): lowerCase(text) appended to out, and
-// lowerCase(text) compared bytewise with an already lower-cased text (<0, 0, >0).
+// The collation of sorting and finding (collation.cpp). The process uses the
+// user's locale ("sv_SE" of LC_COLLATE, else of LC_ALL, LC_COLLATE or LANG;
+// the root collation for C and POSIX) until setCollationLocale names another
+// ICU locale ("" is the root).
+std::string icuLocaleOf(std::string_view posixName);
+std::string userCollationLocale();
+void setCollationLocale(const std::string& icuLocale);
+
+// A query compared with texts in the order of their collation keys, without
+// building the keys. The query's text must outlive it.
+class CollatedQuery {
+  public:
+    explicit CollatedQuery(std::string_view query);
+    // <0, 0, >0 as `text` orders before, with or after the query.
+    int compare(std::string_view text) const;
+
+  private:
+    const Collation& collation_;
+    std::string_view query_;
+    std::string lowered_;
+};
+
+// The collation's last level (lowered_text.cpp): lowerCase(text) appended to
+// out, and lowerCase(text) compared bytewise with an already lower-cased text
+// (<0, 0, >0).
 void appendLowered(std::string& out, std::string_view text);
 int compareLowered(std::string_view text, std::string_view lowered);
 

@@ -2,8 +2,8 @@
 // path, title, or a field of the file's ID3v1 tag), then the modifiers.
 //
 // Rules kept here:
-// - One collation for sorting and finding (collation.cpp): key texts are
-//   lower-cased by the platform text module and compared bytewise.
+// - One collation for sorting and finding (collation.cpp): keys are the
+//   collation keys of the texts and compare bytewise.
 // - A key is its text and, as a separate tie-breaker, the line's description
 //   (see SortKeys in internal.h).
 // - ID3v1 fields are decoded by the tag library (cut at the first zero, read
@@ -142,10 +142,9 @@ void addSortKey(SortKeys& keys, const SvPlaylist& pl, int32_t index, int32_t sor
 
 void SortKeys::add(std::string_view group, std::string_view text, std::string_view tieBreak) {
     const size_t offset = bytes_.size();
-    bytes_ += group;
-    appendLowered(bytes_, text);
+    appendCollationKey(collation_, bytes_, group, text, scratch_);
     const size_t textEnd = bytes_.size();
-    appendLowered(bytes_, tieBreak);
+    appendCollationKey(collation_, bytes_, {}, tieBreak, scratch_);
     entries_.push_back({offset, static_cast<uint32_t>(textEnd - offset),
                         static_cast<uint32_t>(bytes_.size() - textEnd)});
 }

@@ -38,6 +38,17 @@ struct Line {
     }
 };
 
+// Sorts and finds in the collation of an ICU locale for its scope ("" is the
+// root collation, which the tests' orders are written for, whatever the
+// user's locale), then in the user's again.
+class ScopedCollation {
+  public:
+    explicit ScopedCollation(const std::string& locale = "") { engine::setCollationLocale(locale); }
+    ~ScopedCollation() { engine::setCollationLocale(engine::userCollationLocale()); }
+    ScopedCollation(const ScopedCollation&) = delete;
+    ScopedCollation& operator=(const ScopedCollation&) = delete;
+};
+
 inline PlaylistPtr playlistOf(const std::vector<Line>& lines) {
     PlaylistPtr pl = engine::newPlaylist();
     for (const Line& line : lines) {

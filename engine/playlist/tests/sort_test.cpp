@@ -2,7 +2,8 @@
 // files the tests write, one with a comment that fails the ID3v1.1 test),
 // reverse, shuffle with a seed, ranges and external index lists, the
 // quicksort on many equal keys, and plFind on duplicate names, names that
-// continue with a space, and names in other cases.
+// continue with a space, and names in other cases. Orders are those of the
+// root collation (collation_test.cpp has the locales').
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@ std::vector<int32_t> allLines(Playlist pl) {
 }
 
 TEST(PlaylistSort, KeysAndModifiers) {
+    const ScopedCollation root;
     const int32_t kFolder = 0x408, kList = 0x404;
     const std::vector<Line> kinds{{"/m/a.mp3"},
                                   {"/m/b", 0, kFolder},
@@ -59,10 +61,10 @@ TEST(PlaylistSort, KeysAndModifiers) {
          {{"/a/x.mp3", 0, 0, "2"}, {"/b/x.mp3", 0, 0, "1"}, {"/c/w.mp3", 0, 0, "3"}},
          {"/c/w.mp3#3", "/b/x.mp3#1", "/a/x.mp3#2"}},
         {"path", 1, {{"/b/a"}, {"/a/z"}, {"/A/y"}}, {"/A/y", "/a/z", "/b/a"}},
-        {"code point order after lower-casing",
+        {"accented letters with their plain ones",
          0,
          {{"/m/\u00E9clair"}, {"/m/Zebra"}, {"/m/\u00C4rger"}, {"/m/eclair"}},
-         {"/m/eclair", "/m/Zebra", "/m/\u00C4rger", "/m/\u00E9clair"}},
+         {"/m/\u00C4rger", "/m/eclair", "/m/\u00E9clair", "/m/Zebra"}},
         {"a name never falls between two lines of a shorter name",
          1,
          {{"a", 0, 0, "z"}, {"a b"}, {"a", 0, 0, "a"}},
@@ -233,6 +235,7 @@ std::string id3v1(const std::string& title, const std::string& artist, const std
 class PlaylistTagSort : public PlaylistFixture {};
 
 TEST_F(PlaylistTagSort, Id3v1Keys) {
+    const ScopedCollation root;
     makeFile("t10.mp3", "audio" + id3v1("Zulu", "  Beta  ", "Mid", "1999", "", 10));
     makeFile("t2.mp3",
              "audio" + id3v1(std::string("yankee\0junk", 11), "alpha", "Last", "2001", "", 2));
@@ -254,7 +257,7 @@ TEST_F(PlaylistTagSort, Id3v1Keys) {
     const std::vector<Case> cases{
         {"artist: untagged first, fields trimmed, Windows-1252 read",
          10,
-         {"cd", "none", "t2", "t10", "bad"}},
+         {"cd", "none", "t2", "bad", "t10"}},
         {"title", 11, {"cd", "none", "bad", "t2", "t10"}},
         {"album", 12, {"cd", "none", "bad", "t2", "t10"}},
         {"year", 13, {"cd", "none", "bad", "t10", "t2"}},
@@ -285,6 +288,7 @@ Found find(Playlist pl, const char* name, const int32_t* list) {
 }
 
 TEST(PlaylistFind, RunsOfOneName) {
+    const ScopedCollation root;
     const PlaylistPtr empty = engine::newPlaylist();
     const int32_t none[1] = {0};
     EXPECT_EQ(find(empty.get(), "a", none), (Found{-1, -1}));
@@ -304,10 +308,10 @@ TEST(PlaylistFind, RunsOfOneName) {
         const char* name;
         Found found;
     };
-    // Sorted: /m/A#a, /m/a#m, /m/a#z, /m/a b, /m/a-c, /m/b, /m/c, /m/Ärger.
+    // Sorted: /m/A#a, /m/a#m, /m/a#z, /m/a b, /m/a-c, /m/Ärger, /m/b, /m/c.
     const std::vector<Case> cases{
-        {"/m/a", {0, 2}},   {"/M/A", {0, 2}},          {"/m/a b", {3, 3}}, {"/m/b", {5, 5}},
-        {"/m/c", {6, 6}},   {"/M/\u00E4rger", {7, 7}}, {"/m/", {-1, -1}},  {"/m/aa", {-1, -1}},
+        {"/m/a", {0, 2}},   {"/M/A", {0, 2}},          {"/m/a b", {3, 3}}, {"/m/b", {6, 6}},
+        {"/m/c", {7, 7}},   {"/M/\u00E4rger", {5, 5}}, {"/m/", {-1, -1}},  {"/m/aa", {-1, -1}},
         {"/m/d", {-1, -1}}, {"/m/a ", {-1, -1}},       {"", {-1, -1}},
     };
     for (const Case& c : cases) EXPECT_EQ(find(pl.get(), c.name, list.data()), c.found) << c.name;
