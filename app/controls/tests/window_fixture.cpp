@@ -124,7 +124,9 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     if (QApplication::instance()) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
+    // Never destroyed: from an exit handler it would run after Qt's own
+    // global objects (the input devices) are gone.
+    new QApplication(argc, argv);
 }
 
 }  // namespace
