@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/display_environment.h"
 #include "app/core/error_report.h"
 #include "app/core/instance_lock.h"
 #include "app/core/runtime_folder.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
             return kExitFailed;
     }
 
+    // Skinned windows need X11 where it is offered, and unscaled pixels.
+    sv::controls::prepareDisplayEnvironment();
     sv::app::ShellApplication application(argc, argv);
     QApplication::setApplicationName(QString());
     QApplication::setApplicationDisplayName("Sonvel");
