@@ -7,10 +7,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -34,7 +36,9 @@ void ensureGuiApplication() {
     static char* argv[] = {name, nullptr};
     if (QGuiApplication::instance()) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: tearing it down at exit, after Qt's own thread
+    // storage, crashes while it removes the application fonts.
+    new QGuiApplication(argc, argv);
     for (const char* font :
          {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"})
         QFontDatabase::addApplicationFont(QString(SKINGEN_FONTS "/") + font);
