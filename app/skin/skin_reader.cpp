@@ -67,6 +67,12 @@ std::optional<QImage> loadSkinBitmap(const std::string& path, std::string* error
         if (error) *error = path + ": " + reader.errorString().toStdString();
         return std::nullopt;
     }
+    // Painting copies straight from the bitmap, many times a second: in the
+    // raster engine's own formats that is a plain blit, in any other (24-bit
+    // BMP comes as RGB888) every copy would convert.
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != format) image.convertTo(format);
     return image;
 }
 
