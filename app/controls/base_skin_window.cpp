@@ -55,6 +55,7 @@ TBaseSkinWindow::~TBaseSkinWindow() {
 
 void TBaseSkinWindow::SetSkin(std::shared_ptr<skin::TSkin> skin) {
     skin_ = std::move(skin);
+    picture_.forget();
     hotIndex_ = -1;
     pressedIndex_ = -1;
     ApplySkin();
@@ -215,9 +216,11 @@ bool TBaseSkinWindow::showTip(QHelpEvent& event) {
 
 void TBaseSkinWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
-    if (!skin_) return;
-    skin::paintControls(painter, *skin_, layoutRect(), event->rect());
+    if (!skin_) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    painter.drawImage(event->rect().topLeft(), picture_.current(*skin_, size()), event->rect());
     paintOverSkin(painter);
 }
 

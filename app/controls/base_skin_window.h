@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/controls/loc_window.h"
+#include "app/controls/skin_picture.h"
 #include "app/controls/window_geometry.h"
 #include "app/skin/skin.h"
 
@@ -113,6 +114,7 @@ class TBaseSkinWindow : public TLocWindow {
     void watchScreen();
 
     std::shared_ptr<skin::TSkin> skin_;
+    SkinPicture picture_;
     int hotIndex_ = -1;
     int pressedIndex_ = -1;
     bool dragging_ = false, moving_ = false, sizing_ = false;

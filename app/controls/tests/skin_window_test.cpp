@@ -225,10 +225,14 @@ TEST_F(SkinWindow, HeaderAndPagerStatesFollowKindAndActivation) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_TRUE(window.isActive());
     EXPECT_EQ(stateOf(window, "header"), SkinState::down);
+    // The picture follows states set anywhere, here by the activation.
+    const QPoint onHeader(window.width() / 2, 1);
+    EXPECT_EQ(window.grab().toImage().pixelColor(onHeader), QColor("#FF9A3C"));
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_FALSE(window.isActive());
     EXPECT_EQ(stateOf(window, "header"), SkinState::normal);
+    EXPECT_EQ(window.grab().toImage().pixelColor(onHeader), QColor("#2A2C31"));
 }
 
 TEST_F(SkinWindow, SkinPlacesAndStylesTheChildren) {
