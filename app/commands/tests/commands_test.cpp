@@ -50,7 +50,13 @@ class CommandsTest : public ::testing::Test, public WindowRequests {
 
     // The test hooks are chosen when the table is built, so before commands_.
     const int hooksOn_ = setenv("SONVEL_TEST_HOOKS", "1", 1);
-    TempDir home_;
+    // One per-user folder for the process: the configuration store finds its
+    // folder once.
+    static TempDir& sharedHome() {
+        static TempDir home;
+        return home;
+    }
+    TempDir& home_ = sharedHome();
     Session session_{home_.path().string()};
     Commands commands_{session_, *this};
     int closes_ = 0;

@@ -99,8 +99,8 @@ void TMainWnd::createPlaylists() {
 
 void TMainWnd::showAtSavedPlace() {
     setCaption({});
-    applyAlwaysOnTop(configBool(("Topmost_" + std::to_string(winState_)).c_str(),
-                                winState_ != 0 ? -1 : 0) != 0);
+    applyAlwaysOnTop(
+        configBool(("Topmost_" + std::to_string(winState_)).c_str(), winState_ != 0 ? -1 : 0) != 0);
     show();
 }
 
@@ -160,17 +160,19 @@ void TMainWnd::setCaption(const QString& text) {
 }
 
 void TMainWnd::showTitles() {
-    // "Loading..." stays until start-up is over; then the current file's name.
-    // The group line shows the caption until groups come with play sequencing.
+    // "Loading..." stays until start-up is over; then the window is titled
+    // after the current file. The group line shows the caption until groups
+    // come with play sequencing.
     const int32_t line = session_.currentLine();
     QString file;
     if (line >= 0) {
         const std::string name = session_.lineName(line);
         const std::string_view title = sv::path::removeExtension(sv::path::fileName(name));
         file = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-    } else if (session_.ready() && caption_ != kProductName) {
+    }
+    if (session_.ready()) {
         caption_ = kProductName;
-        setWindowTitle(caption_);
+        setWindowTitle(file.isEmpty() ? caption_ : file);
     }
     l1_->setText(caption_);
     l2_->setText(file);

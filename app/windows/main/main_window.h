@@ -117,8 +117,7 @@ class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
     QString caption_;
     bool created_ = false;
     bool released_ = false;
-    QLabel *l1_ = nullptr, *l2_ = nullptr, *pos_ = nullptr, *total_ = nullptr,
-           *plTotal_ = nullptr;
+    QLabel *l1_ = nullptr, *l2_ = nullptr, *pos_ = nullptr, *total_ = nullptr, *plTotal_ = nullptr;
     QTimer* timer_ = nullptr;
 };
 

@@ -92,8 +92,8 @@ void TMainWnd::setWindowState(int state) {
     } else {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-        place = area.topLeft() + QPoint((area.width() - width()) / 2,
-                                        (area.height() - height()) / 2);
+        place =
+            area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2);
     }
     stateApplied_ = true;
     move(configInt(stateKey(state, "left").c_str(), place.x()),
@@ -151,8 +151,8 @@ void TMainWnd::showTimes() {
     std::string position(kNoTimeText);
     if (open) {
         const int32_t at = session_.positionMs();
-        position = configBool("remTime", 0) ? "-" + timeText(session_.lengthMs() - at)
-                                            : timeText(at);
+        position =
+            configBool("remTime", 0) ? "-" + timeText(session_.lengthMs() - at) : timeText(at);
     }
     pos_->setText(shown(posFormat_, position));
 }
