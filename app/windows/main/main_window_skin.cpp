@@ -61,8 +61,6 @@ void TMainWnd::ApplySkin() {
     // and the hot keys.
     showLabelsOfSkin();
     if (l1_) showTimes();
-    // The labels have no background of their own: they show the skin the
-    // window paints behind them.
     update();
 }
 
@@ -74,6 +72,9 @@ void TMainWnd::showLabelsOfSkin() {
         const skin::TSkinCtl* own = current.controlByAction(name);
         const bool hidden = (own && own->value("invis") == "1") || (vis && vis->value(name) == "1");
         label->setVisible(own && !hidden);
+        // A label without a `color` of its own shows the skin the window
+        // paints behind it.
+        label->setAutoFillBackground(own && !own->value("color").empty());
     }
 }
 

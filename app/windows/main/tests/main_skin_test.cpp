@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/controls/process_window_state.h"
 #include "app/shell/message_bridge.h"
 #include "app/skin/tests/skin_fixture.h"
 #include "app/windows/main/main_window.h"
@@ -204,6 +205,23 @@ TEST_F(MainSkin, RollupTwiceReturnsToTheSamePlaceAndHeight) {
     window.runCommand("rollup", 0);
 }
 
+TEST_F(MainSkin, OntopIsKeptPerFormAndSharedWithTheOtherWindows) {
+    TMainWnd& window = start({"/stop"});
+    auto onTop = [&] { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    ASSERT_FALSE(onTop()) << "the normal form is not on top by default";
+    window.runCommand("ontop", 0);
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(sv::controls::alwaysOnTop());
+    EXPECT_TRUE(window.isVisible()) << "changing the flag keeps the window shown";
+    window.runCommand("ontop", 0);
+    EXPECT_FALSE(onTop());
+    window.runCommand("rollup", 0);
+    EXPECT_TRUE(onTop()) << "the compact form is on top by default";
+    window.runCommand("rollup", 0);
+    EXPECT_FALSE(onTop()) << "the normal form's own setting came back";
+    EXPECT_FALSE(sv::controls::alwaysOnTop());
+}
+
 TEST_F(MainSkin, TimesGoThroughTheSkinsFormatWithOnlyTheFirstPercentSReplaced) {
     const std::string dashes(kNoTimeText);
     TMainWnd& window = start({"/stop"});
@@ -229,6 +247,8 @@ TEST_F(MainSkin, InvisOrTheVisControlsKeyHidesALabel) {
         {"l1", true}, {"l2", false}, {"pos", true}, {"total", false}, {"pltotal", true}};
     for (const auto& [name, visible] : expected)
         EXPECT_EQ(window.findChild<QLabel*>(name)->isVisible(), visible) << name;
+    EXPECT_FALSE(window.findChild<QLabel*>("pos")->autoFillBackground())
+        << "without a colour of its own a label shows the skin behind it";
     window.runCommand("rollup", 0);
     EXPECT_FALSE(window.findChild<QLabel*>("l1")->isVisible()) << "no control in the compact form";
     EXPECT_TRUE(window.findChild<QLabel*>("pos")->isVisible());
