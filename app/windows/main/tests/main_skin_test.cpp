@@ -29,13 +29,15 @@ namespace {
 using namespace sv::app;
 namespace fs = std::filesystem;
 
-QApplication& application() {
+void ensureApplication() {
     static int argc = 1;
     static char name[] = "app_main_window_test";
     static char* argv[] = {name, nullptr};
+    if (QApplication::instance()) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: from an exit handler it would run after Qt's own
+    // global objects (the input devices) are gone.
+    new QApplication(argc, argv);
 }
 
 // The per-user folder and the registry store, once per process: the engine's
@@ -150,7 +152,7 @@ defsize=300 24
 class MainSkin : public ::testing::Test {
   protected:
     MainSkin() {
-        application();
+        ensureApplication();
         userFolders();
         home_.write("default/main.skn", kNormalSkin);
         home_.writeBitmap("default/main.bmp", 8, 8);
