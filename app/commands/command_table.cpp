@@ -31,6 +31,7 @@ const CommandHandler* CommandTable::find(std::string_view text, std::string_view
 }
 
 Commands::Commands(Session& session, WindowRequests& windows) : context_{session, windows} {
+    addPlaybackCommands(table_);
     addPlaylistCommands(table_);
     addWindowCommands(table_);
     addDebugCommands(table_);

@@ -44,8 +44,9 @@ class CommandTable {
     std::map<std::string, CommandHandler, std::less<>> prefixed_;
 };
 
-// The families, one file each. Playback and settings commands get their files
-// (playback_commands.cpp, settings_commands.cpp) as their first commands land.
+// The families, one file each. Settings commands get their file
+// (settings_commands.cpp) as their first commands land.
+void addPlaybackCommands(CommandTable& table);
 void addPlaylistCommands(CommandTable& table);
 void addWindowCommands(CommandTable& table);
 // The test hooks, registered only when SONVEL_TEST_HOOKS=1.

@@ -66,6 +66,15 @@ class Session {
     void openAdd(std::string_view path, int32_t flags);
     void openEnd(int32_t flags);
 
+    // ---- Play control: the commands "play" and "stop" -------------------------
+
+    void play() {
+        if (player_) player_->play();
+    }
+    void stop() {
+        if (player_) player_->stop();
+    }
+
     // An engine message posted to the main window.
     void handleEngineMessage(const EngineMessage& message);
 
@@ -86,6 +95,8 @@ class Session {
     bool ready() const { return ready_; }
     int32_t currentLine() const { return player_ ? player_->currentLine() : -1; }
     std::string lineName(int32_t line) const;
+    bool playWanted() const { return player_ && player_->playWanted(); }
+    bool streamOpen() const { return player_ && player_->streamOpen(); }
     int32_t positionMs() const { return player_ ? player_->positionMs() : 0; }
     int32_t lengthMs() const { return player_ ? player_->lengthMs() : 0; }
     // "key=value" lines for the test hooks: ready, lines, curFileN, playWanted,

@@ -23,6 +23,19 @@ void SimplePlayer::setPlayWanted(bool wanted) {
     playWanted_ = wanted;
 }
 
+void SimplePlayer::play() {
+    playWanted_ = true;
+    if (playHandle_)
+        inPlay(playHandle_, 0, 0);
+    else if (!openingHandle_ && currentLine_ >= 0)
+        openCurrent();
+}
+
+void SimplePlayer::stop() {
+    playWanted_ = false;
+    if (playHandle_) inStop(playHandle_, 0, 0);
+}
+
 int32_t SimplePlayer::positionMs() const {
     return playHandle_ ? status_.positionMs : 0;
 }

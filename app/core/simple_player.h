@@ -23,6 +23,13 @@ class SimplePlayer {
     void select(int32_t line);
     void setPlayWanted(bool wanted);
     bool playWanted() const { return playWanted_; }
+    // "play": playing is wanted; the open stream plays, or the current line
+    // opens when none is open or on its way.
+    void play();
+    // "stop": playing is not wanted; the open stream stops where it is.
+    void stop();
+    // A stream is open (its position and length are known).
+    bool streamOpen() const { return playHandle_ != 0; }
 
     int32_t currentLine() const { return currentLine_; }
     // A file is played or on its way: between two files the next one opens

@@ -1,19 +1,24 @@
 // Process entry of sonvel: the start-up order of the program, its exit codes
-// (0 normal end and "/unreg", 255 another copy runs, non-zero when "/unreg"
-// fails or creation fails) and the last-resort error boxes. It builds the
+// (0 normal end and "/unreg", 255 another copy runs or no skin loads,
+// non-zero when "/unreg" fails or creation fails) and the last-resort error
+// boxes. It builds the
 // message bridge before the main window and listens for external requests once
 // the window is created. Nothing is written before the instance lock is held.
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/controls/display_environment.h"
+#include "app/controls/process_window_state.h"
+#include "app/core/base_directory.h"
 #include "app/core/error_report.h"
 #include "app/core/instance_lock.h"
 #include "app/core/runtime_folder.h"
@@ -31,6 +36,7 @@
 namespace {
 
 constexpr int kExitAnotherCopy = 255;
+constexpr int kExitNoSkin = 255;
 constexpr int kExitFailed = 1;
 
 void showFatal(const char* where, const std::exception& error) {
@@ -41,6 +47,27 @@ void showFatal(const char* where, const std::exception& error) {
             .arg(QString::fromUtf8(error.what()));
     sv::app::logLine(text.toStdString());
     QMessageBox::critical(nullptr, "Sonvel - Application Error", text);
+}
+
+// A box nobody can answer would hold the process forever: under the
+// offscreen platform and with the test hooks the report goes to the debug
+// output only.
+bool canAskTheUser() {
+    const char* hooks = std::getenv("SONVEL_TEST_HOOKS");
+    if (hooks && std::string_view(hooks) == "1") return false;
+    return QGuiApplication::platformName() != "offscreen";
+}
+
+int reportNoSkin(const std::string& why) {
+    sv::app::logLine("Skin load failed: " + why);
+    if (canAskTheUser()) QMessageBox::critical(nullptr, "Sonvel", "Skin load failed");
+    return kExitNoSkin;
+}
+
+// The folder whose skins/ holds the skins: the base directory, or
+// $SONVEL_SKIN_HOME for tests and for packagers who keep skins apart.
+std::string skinHomeFor(const std::string& executablePath) {
+    return sv::environmentOr("SONVEL_SKIN_HOME", sv::app::baseDirectoryOf(executablePath));
 }
 
 int unregister() {
@@ -124,12 +151,17 @@ int main(int argc, char** argv) {
     context.engineTarget = bridge.target();
     context.executablePath = sv::executablePath();
     context.perUserFolder = sv::app::perUserDirectory(context.executablePath);
+    context.skinHome = skinHomeFor(context.executablePath);
+    sv::controls::setSkinHome(context.skinHome);
     context.workingFolder = currentFolder();
     const std::string workingFolder = context.workingFolder;
 
     try {
         mainWindow = std::make_unique<sv::app::TMainWnd>(std::move(context));
         mainWindow->FormCreate();
+    } catch (const sv::app::SkinLoadFailed& error) {
+        mainWindow.reset();
+        return reportNoSkin(error.what());
     } catch (const std::exception& error) {
         showFatal("Application.CreateForm", error);
         mainWindow.reset();  // releases the plug-ins while the bridge still listens

@@ -376,21 +376,40 @@ TEST(Program, PlaysATestMadeMp3AsTheReferenceDecoderHearsIt) {
     EXPECT_LE(worst, 1);
 }
 
-TEST(Program, ScreenshotOfTheMainWindowUnderXvfb) {
+TEST(Program, ScreenshotsOfTheSkinnedMainWindowUnderXvfb) {
     if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
     ProgramWorld world;
     world.environment()["QT_QPA_PLATFORM"] = "xcb";
-    const std::string shot = std::string(SONVEL_SCREENSHOT_DIR) + "/main_window.png";
+    const std::string normal = std::string(SONVEL_SCREENSHOT_DIR) + "/main_window_normal.png";
+    const std::string compact = std::string(SONVEL_SCREENSHOT_DIR) + "/main_window_compact.png";
     fs::create_directories(SONVEL_SCREENSHOT_DIR);
-    fs::remove(shot);
+    fs::remove(normal);
+    fs::remove(compact);
     ChildProcess program(world, "/usr/bin/xvfb-run",
                          {"-a", "-s", "-screen 0 800x600x24", programPath(),
                           world.makeWav("Morning Light.wav", 10000)});
     ASSERT_TRUE(waitUntilReady(world, std::chrono::seconds(60)));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let the position move
-    EXPECT_EQ(runCommand(world, "debug.screenshot " + shot).value_or(""), "ok");
+    EXPECT_EQ(runCommand(world, "debug.screenshot " + normal).value_or(""), "ok");
+    EXPECT_EQ(runCommand(world, "rollup").value_or(""), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the labels follow each 500 ms
+    EXPECT_EQ(runCommand(world, "debug.screenshot " + compact).value_or(""), "ok");
     EXPECT_EQ(closeProgram(world, program).code, 0);
-    EXPECT_EQ(readFile(shot).substr(1, 3), "PNG");
+    for (const std::string& shot : {normal, compact})
+        EXPECT_EQ(readFile(shot).substr(1, 3), "PNG") << shot;
+}
+
+TEST(Program, WithoutAnySkinItSaysSkinLoadFailedAndExits255) {
+    ProgramWorld world;
+    fs::create_directories(world.file("bare/skins"));
+    world.environment()["SONVEL_SKIN_HOME"] = world.file("bare");
+    const std::string errors = world.file("noskin.err");
+    ChildProcess program(world, programPath(), {}, {}, errors);
+    const ExitStatus status = program.wait();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 255);
+    EXPECT_NE(readFile(errors).find("Skin load failed"), std::string::npos) << readFile(errors);
+    EXPECT_EQ(runCommand(world, "debug.state"), std::nullopt) << "no window stays behind";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/commands/command_table.h"
 #include "app/core/session.h"
+#include "engine/engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -33,6 +34,15 @@ class CommandsTest : public ::testing::Test, public WindowRequests {
     }
 
     void closeMainWindow() override { ++closes_; }
+    void minimizeMainWindow() override { asked_.push_back("minimize"); }
+    void toggleWindowState() override { asked_.push_back("state"); }
+    void toggleAlwaysOnTop() override { asked_.push_back("ontop"); }
+    bool switchSkin(std::string_view name, std::string& error) override {
+        asked_.push_back("skin " + std::string(name));
+        if (name == "good") return true;
+        error = "no such skin";
+        return false;
+    }
     bool saveScreenshot(const std::string& path) override {
         screenshots_.push_back(path);
         return true;
@@ -40,10 +50,17 @@ class CommandsTest : public ::testing::Test, public WindowRequests {
 
     // The test hooks are chosen when the table is built, so before commands_.
     const int hooksOn_ = setenv("SONVEL_TEST_HOOKS", "1", 1);
-    TempDir home_;
+    // One per-user folder for the process: the configuration store finds its
+    // folder once.
+    static TempDir& sharedHome() {
+        static TempDir home;
+        return home;
+    }
+    TempDir& home_ = sharedHome();
     Session session_{home_.path().string()};
     Commands commands_{session_, *this};
     int closes_ = 0;
+    std::vector<std::string> asked_;
     std::vector<std::string> screenshots_;
 };
 
@@ -93,6 +110,38 @@ TEST_F(CommandsTest, WindowCommandsAskTheWindowsAndTouchNoState) {
     EXPECT_EQ(commands_.runCommand("exit now", 0), "") << "unknown: does nothing";
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(commands_.runCommand("debug.state", 0), before);
+}
+
+TEST_F(CommandsTest, TheMainWindowsCommandsAskItAndSkinIsStoredOnlyWhenItLoads) {
+    EXPECT_EQ(commands_.runCommand("close", 0), "ok");
+    EXPECT_EQ(closes_, 1);
+    for (const char* command : {"minimize", "rollup", "ontop"})
+        EXPECT_EQ(commands_.runCommand(command, 0), "ok") << command;
+    EXPECT_EQ(asked_, (std::vector<std::string>{"minimize", "state", "ontop"}));
+
+    asked_.clear();
+    char stored[SV_CONFIG_STRING_SIZE];
+    EXPECT_EQ(commands_.runCommand("skin:good", 0), "ok");
+    configString("skin", stored, "");
+    EXPECT_STREQ(stored, "good");
+    EXPECT_EQ(commands_.runCommand("skin:../../x", 0), "failed");
+    configString("skin", stored, "");
+    EXPECT_STREQ(stored, "good") << "a skin that failed to load is not stored";
+    EXPECT_EQ(asked_, (std::vector<std::string>{"skin good", "skin ../../x"}));
+    EXPECT_EQ(commands_.runCommand("openmenu", 0), "") << "unknown: does nothing";
+}
+
+TEST_F(CommandsTest, PlayStopAndTogglePlaySetWhetherPlayingIsWanted) {
+    ASSERT_FALSE(session_.playWanted()) << "started with /stop";
+    struct Step {
+        const char* command;
+        bool wanted;
+    };
+    for (const Step& step : {Step{"play", true}, Step{"toggleplay", false},
+                             Step{"toggleplay", true}, Step{"stop", false}, Step{"stop", false}}) {
+        EXPECT_EQ(commands_.runCommand(step.command, 0), "ok") << step.command;
+        EXPECT_EQ(session_.playWanted(), step.wanted) << step.command;
+    }
 }
 
 TEST_F(CommandsTest, OpenCommandsRunOneOpenBatchWithTheirFlags) {

@@ -1,7 +1,7 @@
-// TMainWnd. Rules kept here:
+// TMainWnd: creation and shutdown. Rules kept here:
 // - Creation runs in the fixed order of start-up, because later phases use
-//   what earlier ones set up; what belongs to windows, skins and tools still to
-//   come is named in the phase where it will go.
+//   what earlier ones set up; what belongs to windows and tools still to come
+//   is named in the phase where it will go.
 // - Shutdown runs once, in its fixed order; the session replaces every state
 //   file atomically, so a kill during shutdown leaves old or new files.
 // - The window acts on the session only at start-up and shutdown; a user's
@@ -12,14 +12,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
+#include "app/controls/process_window_state.h"
 #include "app/core/stored_settings.h"
+#include "app/windows/main/time_display.h"
 #include "engine/engine.h"
 #include "platform/path.h"
 
@@ -28,70 +26,67 @@ namespace sv::app {
 namespace {
 
 constexpr const char* kProductName = "Sonvel";
-constexpr int kWinState = 0;  // the compact skin comes with the skin work
-constexpr int kPositionIntervalMs = 250;
-
-QString timeText(int32_t ms) {
-    const int32_t seconds = std::max(ms, 0) / 1000;
-    return QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
-}
-
-std::string stateKey(int winState, const char* side) {
-    return "state" + std::to_string(winState) + "_" + side;
-}
+constexpr int kTimerIntervalMs = 250;
+constexpr int kTimesIntervalMs = 500;
 
 }  // namespace
 
 TMainWnd::TMainWnd(StartupContext context)
     : context_(std::move(context)),
       session_(context_.perUserFolder),
-      commands_(session_, static_cast<WindowRequests&>(*this)) {
+      commands_(session_, static_cast<WindowRequests&>(*this)),
+      skins_(context_.skinHome) {
     setObjectName("MainWnd");
+    setWindowTitle(kProductName);
+    l1_ = addLabel("l1");
+    l2_ = addLabel("l2");
+    pos_ = addLabel("pos");
+    total_ = addLabel("total");
+    plTotal_ = addLabel("pltotal");
+    controls::setMainWindow(this);
 }
 
 TMainWnd::~TMainWnd() {
     FormDestroy();
+    controls::setMainWindow(nullptr);
+}
+
+QLabel* TMainWnd::addLabel(const char* name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    // A label does nothing with a click yet: it reaches the window, which
+    // moves by it like by any `control` entry.
+    return label;
 }
 
 void TMainWnd::FormCreate() {
     // Qt has no hidden owner window: the main window alone decides about a
     // taskbar button.
     startEngine();
-    buildWidgets();
+    loadSkins();
     createPlaylists();
     showAtSavedPlace();
     setCaption("Loading...");
     loadSavedState();
     greetOnFirstStart();
-    startPositionTimer();
+    startTimer();
     created_ = true;
     session_.finishStartup();
 }
 
 void TMainWnd::startEngine() {
     Session::useProgramSettings();
-    // The seek slider (maximum 0), item icons and the "missing" overlay come
-    // with the skin and the playlist editor.
+    // Item icons and the "missing" overlay come with the playlist editor.
     session_.startEngine(context_.engineTarget);
     Session::recordExecutablePath(context_.executablePath);
 }
 
-void TMainWnd::buildWidgets() {
-    // The skin ("skin", default "Default") and "winstate" are loaded here once
-    // the skins land; until then the window is plain, and no skin can fail.
-    setWindowTitle(kProductName);
-    auto* layout = new QVBoxLayout(this);
-    title_ = new QLabel(this);
-    title_->setObjectName("title");
-    QFont titleFont = title_->font();
-    titleFont.setPointSize(titleFont.pointSize() + 3);
-    titleFont.setBold(true);
-    title_->setFont(titleFont);
-    position_ = new QLabel(timeText(0), this);
-    position_->setObjectName("position");
-    layout->addWidget(title_);
-    layout->addWidget(position_);
-    resize(360, 110);
+void TMainWnd::loadSkins() {
+    char name[SV_CONFIG_STRING_SIZE];
+    configString("skin", name, "Default");
+    const skin::SkinSwitchResult loaded = skins_.start(name);
+    if (!loaded) throw SkinLoadFailed(loaded.error);
+    setWindowState(configInt("winstate", 0));
 }
 
 void TMainWnd::createPlaylists() {
@@ -104,14 +99,8 @@ void TMainWnd::createPlaylists() {
 
 void TMainWnd::showAtSavedPlace() {
     setCaption({});
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int left =
-        configInt(stateKey(kWinState, "left").c_str(), screen.center().x() - width() / 2);
-    const int top =
-        configInt(stateKey(kWinState, "top").c_str(), screen.center().y() - height() / 2);
-    move(left, top);
-    if (configBool(("Topmost_" + std::to_string(kWinState)).c_str(), kWinState != 0 ? -1 : 0))
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    applyAlwaysOnTop(
+        configBool(("Topmost_" + std::to_string(winState_)).c_str(), winState_ != 0 ? -1 : 0) != 0);
     show();
 }
 
@@ -133,10 +122,19 @@ void TMainWnd::greetOnFirstStart() {
     runCommand("about", 0);
 }
 
-void TMainWnd::startPositionTimer() {
-    positionTimer_ = new QTimer(this);
-    connect(positionTimer_, &QTimer::timeout, this, &TMainWnd::showPosition);
-    positionTimer_->start(kPositionIntervalMs);
+void TMainWnd::startTimer() {
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, &TMainWnd::onTimer);
+    timer_->start(kTimerIntervalMs);
+    showTitles();
+    showTimes();
+}
+
+void TMainWnd::onTimer() {
+    runningMs_ += kTimerIntervalMs;
+    if (runningMs_ % kTimesIntervalMs != 0) return;
+    showTitles();
+    showTimes();
 }
 
 void TMainWnd::handleEngineMessage(const EngineMessage& message) {
@@ -147,25 +145,37 @@ void TMainWnd::closeMainWindow() {
     QTimer::singleShot(0, this, &QWidget::close);
 }
 
+void TMainWnd::minimizeMainWindow() {
+    showMinimized();
+}
+
 bool TMainWnd::saveScreenshot(const std::string& file) {
     return grab().save(QString::fromStdString(file), "PNG");
 }
 
 void TMainWnd::setCaption(const QString& text) {
-    title_->setText(text.isEmpty() ? QString(kProductName) : text);
+    caption_ = text.isEmpty() ? QString(kProductName) : text;
+    setWindowTitle(caption_);
+    showTitles();
 }
 
-void TMainWnd::showPosition() {
-    // "Loading..." stays until start-up is over; then the current file's name.
+void TMainWnd::showTitles() {
+    // "Loading..." stays until start-up is over; then the window is titled
+    // after the current file. The group line shows the caption until groups
+    // come with play sequencing.
     const int32_t line = session_.currentLine();
+    QString file;
     if (line >= 0) {
         const std::string name = session_.lineName(line);
         const std::string_view title = sv::path::removeExtension(sv::path::fileName(name));
-        setCaption(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-    } else if (session_.ready()) {
-        setCaption({});
+        file = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
     }
-    position_->setText(timeText(session_.positionMs()) + " / " + timeText(session_.lengthMs()));
+    if (session_.ready()) {
+        caption_ = kProductName;
+        setWindowTitle(file.isEmpty() ? caption_ : file);
+    }
+    l1_->setText(caption_);
+    l2_->setText(file);
 }
 
 bool TMainWnd::closeQuery() {
@@ -187,7 +197,7 @@ void TMainWnd::FormDestroy() {
     if (released_) return;
     released_ = true;
     emit closing();
-    if (positionTimer_) positionTimer_->stop();
+    if (timer_) timer_->stop();
     // A window whose creation failed half-way has nothing trustworthy to save.
     if (created_) saveState();
     session_.release();
@@ -201,11 +211,6 @@ void TMainWnd::saveState() {
     storePlace();
     session_.saveEditors();
     storeToolWindowsClosed();
-}
-
-void TMainWnd::storePlace() {
-    storeInt(stateKey(kWinState, "left"), x());
-    storeInt(stateKey(kWinState, "top"), y());
 }
 
 void TMainWnd::storeToolWindowsClosed() {

@@ -1,18 +1,22 @@
-// The main window TMainWnd: brings the session up in the fixed order of
-// start-up, shows the current file and its position, runs the commands of the
-// program and releases everything in the fixed order of shutdown.
+// The main window TMainWnd: a skinned window in a normal and a compact form
+// ("winstate" 0 and 1). It brings the session up in the fixed order of
+// start-up, shows the current file and its times on the labels its skin
+// places, runs a skin control's action as a command, and releases everything
+// in the fixed order of shutdown.
 #pragma once
 
-#include <QWidget>
-
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/commands/command_table.h"
 #include "app/commands/window_requests.h"
+#include "app/controls/base_skin_window.h"
 #include "app/core/engine_message.h"
 #include "app/core/session.h"
 #include "app/core/switches.h"
+#include "app/skin/skin_loader.h"
 
 class QLabel;
 class QTimer;
@@ -24,16 +28,25 @@ struct StartupContext {
     std::string executablePath;
     std::string perUserFolder;
     std::string workingFolder;  // relative command-line paths are taken from here
+    std::string skinHome;       // the folder whose skins/ holds the main skins
     uint32_t engineTarget = 0;  // the target engine threads post the main window's messages to
 };
 
-class TMainWnd : public QWidget, private WindowRequests {
+// Neither the chosen skin nor "default" could be loaded: the program cannot
+// show its main window.
+class SkinLoadFailed : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
     Q_OBJECT
   public:
     explicit TMainWnd(StartupContext context);
     ~TMainWnd() override;
 
-    // The creation handler: every phase in its order. Throws what a phase throws.
+    // The creation handler: every phase in its order. Throws what a phase
+    // throws; SkinLoadFailed when no skin loads.
     void FormCreate();
 
     Session& session() { return session_; }
@@ -43,6 +56,18 @@ class TMainWnd : public QWidget, private WindowRequests {
         return commands_.runCommand(command, origin);
     }
     void handleEngineMessage(const EngineMessage& message);
+
+    // Runs the control's `action`, or `action1` when alternate, with origin 0.
+    void DoAction(const skin::TSkinCtl& control, bool alternate) override;
+    // The skinned-window part, then the main window's own skin step.
+    void ApplySkin() override;
+
+    // "set window state": 0 the normal skin, 1 the compact one, each at its
+    // own stored place and with its own always-on-top.
+    void setWindowState(int state);
+    int windowState() const { return winState_; }
+    // Shows the time labels now (the timer does so every 500 ms).
+    void showTimes();
 
   signals:
     // Shutdown begins: nothing from outside may reach the session any more.
@@ -54,18 +79,26 @@ class TMainWnd : public QWidget, private WindowRequests {
   private:
     // Creation phases.
     void startEngine();
-    void buildWidgets();
+    void loadSkins();
     void createPlaylists();
     void showAtSavedPlace();
     void loadSavedState();
     void greetOnFirstStart();
-    void startPositionTimer();
+    void startTimer();
 
     // WindowRequests.
     void closeMainWindow() override;
+    void minimizeMainWindow() override;
+    void toggleWindowState() override;
+    void toggleAlwaysOnTop() override;
+    bool switchSkin(std::string_view name, std::string& error) override;
     bool saveScreenshot(const std::string& file) override;
 
-    void showPosition();
+    QLabel* addLabel(const char* name);
+    void applyAlwaysOnTop(bool on);
+    void showLabelsOfSkin();
+    void onTimer();
+    void showTitles();
     void setCaption(const QString& text);
     bool closeQuery();
     void FormDestroy();
@@ -76,11 +109,16 @@ class TMainWnd : public QWidget, private WindowRequests {
     StartupContext context_;
     Session session_;
     Commands commands_;
+    skin::SkinSet skins_;
+    int winState_ = 0;
+    bool stateApplied_ = false;  // the first "set window state" has run
+    std::string posFormat_ = "%s", totalFormat_ = "%s", plTotalFormat_ = "%s";
+    int64_t runningMs_ = 0;  // the timer's running count
+    QString caption_;
     bool created_ = false;
     bool released_ = false;
-    QLabel* title_ = nullptr;
-    QLabel* position_ = nullptr;
-    QTimer* positionTimer_ = nullptr;
+    QLabel *l1_ = nullptr, *l2_ = nullptr, *pos_ = nullptr, *total_ = nullptr, *plTotal_ = nullptr;
+    QTimer* timer_ = nullptr;
 };
 
 }  // namespace sv::app

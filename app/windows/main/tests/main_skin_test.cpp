@@ -1,0 +1,297 @@
+// The skinned main window in one process: its two forms and their places,
+// the time labels through the skin's formats, labels the skin hides, and
+// skin buttons that drive the player through the command language. The test
+// program lives in its own bin folder beside a plugins folder, so the engine
+// it starts finds the real WAV decoder; sound goes to the null sink.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/controls/process_window_state.h"
+#include "app/shell/message_bridge.h"
+#include "app/skin/tests/skin_fixture.h"
+#include "app/windows/main/main_window.h"
+#include "app/windows/main/time_display.h"
+#include "platform/host.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace sv::app;
+namespace fs = std::filesystem;
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "app_main_window_test";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Never destroyed: from an exit handler it would run after Qt's own
+    // global objects (the input devices) are gone.
+    new QApplication(argc, argv);
+}
+
+// The per-user folder and the registry store, once per process: the engine's
+// configuration store finds its folder once.
+const sv::test::TempDir& userFolders() {
+    static sv::test::TempDir folders;
+    static const bool set = [] {
+        fs::create_directories(folders.file("home"));
+        setenv("SONVEL_HOME", folders.file("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folders.file("config").c_str(), 1);
+        setenv("SVDSP_SINK", "null", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return true;
+    }();
+    (void)set;
+    return folders;
+}
+
+template <typename Done>
+bool processEventsUntil(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// 8 kHz mono 16-bit: a minute of tone stays small.
+std::string writeWav(const std::string& path, int milliseconds) {
+    const uint32_t rate = 8000, frames = rate * uint32_t(milliseconds) / 1000;
+    std::string out = "RIFF";
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xff);
+    };
+    auto put16 = [&out](uint16_t v) {
+        out += char(v & 0xff);
+        out += char(v >> 8);
+    };
+    put32(36 + frames * 2);
+    out += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    out += "data";
+    put32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) put16(uint16_t((i % 40) < 20 ? 3000 : -3000));
+    std::ofstream(path, std::ios::binary) << out;
+    return path;
+}
+
+// Normal form 300 x 80, compact 300 x 24. The play button's alternate
+// action is "stop", so a right click stops.
+constexpr std::string_view kNormalSkin = R"(
+shape=full
+fill=color
+normal=#202020
+.
+action=play
+action1=stop
+shape=rect 10 50 40 70
+fill=color
+normal=#404040
+.
+action=stop
+shape=rect 50 50 80 70
+fill=color
+normal=#404040
+.
+action=l1
+type=control
+shape=rect 10 5 200 20
+.
+action=l2
+type=control
+shape=rect 10 25 200 40
+invis=0
+.
+action=pos
+type=control
+shape=rect 210 5 290 20
+format=%s%n
+.
+action=total
+type=control
+shape=rect 210 25 290 40
+format=[%s]
+.
+action=pltotal
+type=control
+shape=rect 210 45 290 60
+format=%s%s
+..
+defsize=300 80
+)";
+
+constexpr std::string_view kCompactSkin = R"(
+shape=full
+fill=color
+normal=#303030
+.
+action=pos
+type=control
+shape=rect 4 4 80 20
+..
+defsize=300 24
+)";
+
+class MainSkin : public ::testing::Test {
+  protected:
+    MainSkin() {
+        ensureApplication();
+        userFolders();
+        home_.write("default/main.skn", kNormalSkin);
+        home_.writeBitmap("default/main.bmp", 8, 8);
+        home_.write("default/mini/main.skn", kCompactSkin);
+        home_.writeBitmap("default/mini/main.bmp", 8, 8);
+    }
+
+    // Starts the main window on `arguments` (paths and switches).
+    TMainWnd& start(const std::vector<std::string>& arguments) {
+        StartupContext context;
+        context.switches = Switches(arguments);
+        context.executablePath = sv::executablePath();
+        context.perUserFolder = userFolders().file("home");
+        context.workingFolder = fs::current_path().string();
+        context.skinHome = home_.home();
+        context.engineTarget = bridge_.target();
+        window_ = std::make_unique<TMainWnd>(std::move(context));
+        window_->FormCreate();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        return *window_;
+    }
+
+    QString labelText(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
+
+    QPoint centreOf(std::string_view action) const {
+        const auto& skin = *window_->skin();
+        return skin.anchorPoint(*skin.controlByAction(action), window_->layoutRect());
+    }
+
+    sv::skin::test::SkinHome home_;
+    sv::test::TempDir files_;
+    MessageBridge bridge_{[this](const EngineMessage& message) {
+        if (window_) window_->handleEngineMessage(message);
+    }};
+    std::unique_ptr<TMainWnd> window_;
+};
+
+TEST_F(MainSkin, RollupTwiceReturnsToTheSamePlaceAndHeight) {
+    TMainWnd& window = start({"/stop"});
+    ASSERT_EQ(window.windowState(), 0);
+    EXPECT_EQ(window.size(), QSize(300, 80)) << "the skin's default size";
+    window.move(100, 120);
+    EXPECT_EQ(window.runCommand("rollup", 0), "ok");
+    EXPECT_EQ(window.windowState(), 1);
+    EXPECT_EQ(window.size(), QSize(300, 24));
+    window.move(250, 40);
+    window.runCommand("rollup", 0);
+    EXPECT_EQ(window.windowState(), 0);
+    EXPECT_EQ(window.geometry(), QRect(100, 120, 300, 80));
+    window.runCommand("rollup", 0);
+    EXPECT_EQ(window.geometry(), QRect(250, 40, 300, 24)) << "each form keeps its own place";
+    window.runCommand("rollup", 0);
+}
+
+TEST_F(MainSkin, OntopIsKeptPerFormAndSharedWithTheOtherWindows) {
+    TMainWnd& window = start({"/stop"});
+    auto onTop = [&] { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    ASSERT_FALSE(onTop()) << "the normal form is not on top by default";
+    window.runCommand("ontop", 0);
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(sv::controls::alwaysOnTop());
+    EXPECT_TRUE(window.isVisible()) << "changing the flag keeps the window shown";
+    window.runCommand("ontop", 0);
+    EXPECT_FALSE(onTop());
+    window.runCommand("rollup", 0);
+    EXPECT_TRUE(onTop()) << "the compact form is on top by default";
+    window.runCommand("rollup", 0);
+    EXPECT_FALSE(onTop()) << "the normal form's own setting came back";
+    EXPECT_FALSE(sv::controls::alwaysOnTop());
+}
+
+TEST_F(MainSkin, TimesGoThroughTheSkinsFormatWithOnlyTheFirstPercentSReplaced) {
+    const std::string dashes(kNoTimeText);
+    TMainWnd& window = start({"/stop"});
+    window.showTimes();
+    EXPECT_EQ(labelText("total").toStdString(), "[" + dashes + "]");
+    EXPECT_EQ(labelText("pos").toStdString(), dashes + "%n") << "shown as written";
+    EXPECT_EQ(labelText("pltotal").toStdString(), dashes + "%s");
+
+    window.runCommand("enqstart:" + writeWav(files_.file("a.wav"), 65000), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return window.session().lengthMs() > 0; }));
+    window.showTimes();
+    EXPECT_EQ(labelText("total"), "[01:05]");
+    EXPECT_TRUE(labelText("pos").endsWith("%n")) << labelText("pos").toStdString();
+}
+
+TEST_F(MainSkin, InvisOrTheVisControlsKeyHidesALabel) {
+    std::string skin(kNormalSkin);
+    skin.replace(skin.find("invis=0"), 7, "invis=1");
+    skin.insert(skin.find(".."), ".\naction=vis\nshape=rect 0 0 0 0\ntotal=1\npos=0\n");
+    home_.write("default/main.skn", skin);
+    TMainWnd& window = start({"/stop"});
+    const std::vector<std::pair<const char*, bool>> expected = {
+        {"l1", true}, {"l2", false}, {"pos", true}, {"total", false}, {"pltotal", true}};
+    for (const auto& [name, visible] : expected)
+        EXPECT_EQ(window.findChild<QLabel*>(name)->isVisible(), visible) << name;
+    EXPECT_FALSE(window.findChild<QLabel*>("pos")->autoFillBackground())
+        << "without a colour of its own a label shows the skin behind it";
+    window.runCommand("rollup", 0);
+    EXPECT_FALSE(window.findChild<QLabel*>("l1")->isVisible()) << "no control in the compact form";
+    EXPECT_TRUE(window.findChild<QLabel*>("pos")->isVisible());
+    window.runCommand("rollup", 0);
+}
+
+TEST_F(MainSkin, ASkinThatFailsToLoadLeavesTheSkinsInUse) {
+    home_.write("Other/main.skn", "shape=full\n..\ndefsize=200 50\n");
+    home_.writeBitmap("Other/main.bmp", 8, 8);
+    home_.write("broken/main.skn", "");  // an empty description loads nothing
+    home_.writeBitmap("broken/main.bmp", 8, 8);
+    TMainWnd& window = start({"/stop"});
+    EXPECT_EQ(window.runCommand("skin:other", 0), "ok");
+    EXPECT_EQ(window.size(), QSize(200, 50)) << "case-insensitive name, normal form shown";
+    const auto inUse = window.skin();
+    for (const char* name : {"broken", "missing", "../skins/Other", ""}) {
+        EXPECT_EQ(window.runCommand(std::string("skin:") + name, 0), "failed") << name;
+        EXPECT_EQ(window.skin(), inUse) << name;
+    }
+    window.runCommand("rollup", 0);
+    EXPECT_EQ(window.size(), QSize(300, 24)) << "the compact form fell back to the default's";
+    window.runCommand("rollup", 0);
+}
+
+TEST_F(MainSkin, PlayAndStopButtonsDriveThePlayer) {
+    TMainWnd& window = start({"/stop", writeWav(files_.file("b.wav"), 30000)});
+    ASSERT_FALSE(window.session().playWanted());
+    ASSERT_FALSE(window.session().streamOpen());
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf("play"));
+    EXPECT_TRUE(window.session().playWanted());
+    ASSERT_TRUE(processEventsUntil([&] { return window.session().streamOpen(); }));
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf("stop"));
+    EXPECT_FALSE(window.session().playWanted());
+
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf("play"));
+    EXPECT_TRUE(window.session().playWanted());
+    QTest::mouseClick(&window, Qt::RightButton, {}, centreOf("play"));
+    EXPECT_FALSE(window.session().playWanted()) << "the right button runs action1";
+    EXPECT_TRUE(window.session().streamOpen()) << "stopping keeps the stream";
+}
+
+}  // namespace

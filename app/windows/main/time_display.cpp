@@ -1,0 +1,15 @@
+#include "app/windows/main/time_display.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sv::app {
+
+std::string timeText(int32_t ms) {
+    const int32_t seconds = std::max(ms, 0) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", int(seconds / 60), int(seconds % 60));
+    return text;
+}
+
+}  // namespace sv::app
