@@ -120,7 +120,9 @@ void TBaseSkinWindow::placeChild(const TSkinCtl& control, QWidget& child) const 
         if (control.points.empty()) return;
         const QPolygon polygon = skin::resolve(control.points, layout);
         bounds = toGeometry(skin::boundingBox(polygon));
-        mask = skin::polygonRegion(polygon.translated(-bounds.topLeft()));
+        // Only the part of the child inside this window can show.
+        mask = skin::polygonRegion(polygon.translated(-bounds.topLeft()),
+                                   rect().translated(-bounds.topLeft()));
     }
     // A child inside another child is placed in its parent's coordinates.
     QWidget* parent = child.parentWidget();

@@ -60,7 +60,15 @@ struct TSkin {
     QRegion windowRegion(const SkinRect& layout, bool minimized = false) const;
 };
 
-// The polygon region of resolved points, winding fill.
-QRegion polygonRegion(const QPolygon& points);
+// The polygon region of resolved points, winding fill, as far as it lies
+// within `within`. Building a region costs with the size it spans, so a
+// polygon is first cut to the rectangle (see clippedToRect): a far-reaching
+// shape in a skin costs no more than one that fits.
+QRegion polygonRegion(const QPolygon& points, const QRect& within);
+
+// The polygon cut to `rect` side by side (Sutherland-Hodgman): what lies
+// outside a side is replaced by a run along it. A point inside the rectangle
+// keeps its winding number, so the winding-fill region inside is unchanged.
+QPolygon clippedToRect(const QPolygon& polygon, const QRect& rect);
 
 }  // namespace sv::skin

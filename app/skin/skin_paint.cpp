@@ -65,7 +65,7 @@ void paintControl(QPainter& painter, const TSkin& skin, const TSkinCtl& ctl, con
     if (!area.intersects(visible)) return;
     painter.save();
     if (ctl.shape == SkinShape::polygon) {
-        const QRegion clip = polygonRegion(resolve(ctl.points, layout));
+        const QRegion clip = polygonRegion(resolve(ctl.points, layout), area.intersected(visible));
         painter.setClipRegion(clip, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     const size_t state = size_t(ctl.state) & 3;

@@ -46,7 +46,9 @@ TEST_F(SkinWindow, RollUpSurvivesClosingAndReopening) {
         EXPECT_EQ(reopened.height(), 20);
         reopened.toggleRollup();
         EXPECT_EQ(reopened.height(), designHeight);
-        if (kind == 2) EXPECT_EQ(reopened.width(), 320);
+        if (kind == 2) {
+            EXPECT_EQ(reopened.width(), 320);
+        }
     }
 }
 

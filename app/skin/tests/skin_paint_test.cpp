@@ -154,5 +154,40 @@ TEST(SkinPaint, WindowRegionFollowsTheSize) {
     EXPECT_TRUE(skinOf("..")->windowRegion(clientRect(20, 10)).isEmpty());
 }
 
+// Regions are built from the polygon cut to the rectangle asked about, so a
+// polygon reaching far beyond a small window costs what one inside it costs
+// (a region of the whole of such a shape takes minutes and gigabytes). A
+// polygon inside the rectangle gives exactly its own region; one cut keeps
+// what lies inside (its cut edges may move by a rounding).
+TEST(SkinPaint, PolygonRegionsAreCutToTheRectangleAskedAbout) {
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    const QRect within(-5, 3, 40, 30);
+    for (int round = 0; round < 100; ++round) {
+        QPolygon polygon;
+        for (int i = 0; i < 3 + round % 9; ++i)
+            polygon << within.topLeft() + QPoint(next(within.width()), next(within.height()));
+        EXPECT_EQ(polygonRegion(polygon, within), QRegion(polygon, Qt::WindingFill))
+            << "round " << round;
+    }
+
+    // A square far larger than the window, with a far hole-less spike.
+    const auto far = skinOf(R"(action=square
+shape=polygon -60000 -60000 60000 -60000 60000 60000 0 60001 -60000 60000
+fill=color
+normal=#FF0000
+..
+region=-60000 -60000 60000 -60000 60000 60000 -60000 60000
+)");
+    const SkinRect layout = clientRect(32, 24);
+    EXPECT_EQ(far->controlAt(QPoint(16, 12), layout), 0);
+    EXPECT_EQ(far->controlAt(QPoint(31, 0), layout), 0);
+    EXPECT_EQ(far->windowRegion(layout), QRegion(0, 0, 32, 24));
+    EXPECT_EQ(paint(*far).pixel(16, 12), qRgb(255, 0, 0));
+}
+
 }  // namespace
 }  // namespace sv::skin
