@@ -29,9 +29,11 @@ TEST(Timer, TicksRepeatedlyAndStopsWhenKilled) {
 TEST(Timer, ABusyReceiverGetsOneTickNotABacklog) {
     sv::Thread thread([] {
         sv::TargetId self = sv::currentThreadId();
+        // Posted first, so that it is the older message however late the
+        // thread runs after setting the timer.
+        ASSERT_TRUE(sv::postMessage(self, sv::WM_USER));
         uintptr_t id = sv::setTimer(self, 0, 5);
         ASSERT_NE(id, 0u);
-        ASSERT_TRUE(sv::postMessage(self, sv::WM_USER));
         std::this_thread::sleep_for(80ms);  // many intervals pass unread
         EXPECT_EQ(sv::queuedMessageCount(self), 2u);
         // Taking the older message moves the tick out of the posting side of
