@@ -54,14 +54,14 @@ std::vector<std::string> listedNames(const SdlLibrary& sdl) {
 // The device asked for: its name (none for the default) and format.
 struct DeviceRequest {
     std::optional<std::string> name;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wanted{};
 };
 
 SDL_AudioDeviceID openDevice(const SdlLibrary& sdl, const DeviceRequest& request) {
-    SDL_AudioSpec want = request.spec;
+    SDL_AudioSpec asked = request.wanted;
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID id =
-        sdl.OpenAudioDevice(request.name ? request.name->c_str() : nullptr, 0, &want, &have, 0);
+        sdl.OpenAudioDevice(request.name ? request.name->c_str() : nullptr, 0, &asked, &have, 0);
     if (id != 0) sdl.PauseAudioDevice(id, 0);
     return id;
 }
@@ -76,7 +76,7 @@ class SdlSink final : public Sink {
           sdl_(audio_->sdl()),
           request_(std::move(request)),
           device_(device),
-          frameBytes_(static_cast<size_t>(request_.spec.channels) * sizeof(float)),
+          frameBytes_(static_cast<size_t>(request_.wanted.channels) * sizeof(float)),
           latency_(latencyFrames) {}
     ~SdlSink() override { rest(); }
 
@@ -153,10 +153,10 @@ std::unique_ptr<Sink> makeSdlSink(Format format, int device, size_t latencyFrame
     if (device >= 0 && static_cast<size_t>(device) < names.size())
         request.name = names[static_cast<size_t>(device)];  // else the default device,
                                                             // also for a number gone stale
-    request.spec.freq = format.rate;
-    request.spec.format = AUDIO_F32SYS;
-    request.spec.channels = static_cast<Uint8>(format.channels);
-    request.spec.samples = 1024;
+    request.wanted.freq = format.rate;
+    request.wanted.format = AUDIO_F32SYS;
+    request.wanted.channels = static_cast<Uint8>(format.channels);
+    request.wanted.samples = 1024;
     const SDL_AudioDeviceID id = openDevice(sdl, request);
     if (id == 0) {
         *error = sdl.GetError();
