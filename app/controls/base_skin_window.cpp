@@ -222,7 +222,16 @@ void TBaseSkinWindow::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
-    painter.drawImage(event->rect().topLeft(), picture_.current(*skin_, size()), event->rect());
+    // Copied one rectangle of the (masked) paint region at a time: with a
+    // plain rectangle as its clip the raster engine blits the picture, while
+    // a many-rectangle clip sends it through span blending, which is many
+    // times slower and hands every copy to worker threads.
+    const QImage& picture = picture_.current(*skin_, size());
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        painter.drawImage(part.topLeft(), picture, part);
+    }
+    painter.setClipping(false);
     paintOverSkin(painter);
 }
 
