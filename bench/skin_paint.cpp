@@ -5,24 +5,28 @@
 // the least any skin costs. Last line but one: "skin_load ratio <ours/QImage>".
 //
 // Painting: 2,000 renders of a skinned window at the skin's default size
-// (every control painted from the skin, labels on the `control` entries)
-// against 2,000 renders of a same-sized QWidget that paints one QPixmap; the
-// skin's controls painted alone onto an image are timed too, for information.
+// (every control painted from the skin, the main window's labels on the
+// `control` entries) against 2,000 renders of a same-sized QWidget that
+// paints one QPixmap; the skin's controls painted alone onto an image are
+// timed too, for information.
 // Last line: "skin_paint ratio <ours/QWidget>".
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/controls/base_skin_window.h"
+#include "app/controls/s_label.h"
 #include "app/skin/skin_geometry.h"
 #include "app/skin/skin_loader.h"
 #include "app/skin/skin_paint.h"
@@ -63,9 +67,16 @@ void loadBitmap(benchmark::State& state) {
 // main window fills.
 std::unique_ptr<sv::controls::TBaseSkinWindow> skinnedWindow() {
     auto window = std::make_unique<sv::controls::TBaseSkinWindow>();
-    for (const char* name : {"l1", "l2", "pos", "total", "pltotal"}) {
-        auto* label = new QLabel(QStringLiteral("Aurora Lane - Harbour Lights"), window.get());
+    using sv::controls::LabelMode;
+    for (const auto& [name, mode] : {std::pair{"l1", LabelMode::marquee},
+                                     {"l2", LabelMode::marquee},
+                                     {"pos", LabelMode::normal},
+                                     {"total", LabelMode::normal},
+                                     {"pltotal", LabelMode::normal}}) {
+        auto* label = new sv::controls::TSLabel(window.get());
         label->setObjectName(QString::fromLatin1(name));
+        label->setMode(mode);
+        label->setCaption(QStringLiteral("Aurora Lane - Harbour Lights"));
     }
     const auto loaded = sv::skin::loadMainSkin(home(), "default", false);
     if (!loaded) return nullptr;
@@ -88,32 +99,31 @@ class PixmapWidget : public QWidget {
     QPixmap pixmap_;
 };
 
-void renderInto(benchmark::State& state, QWidget& widget) {
-    QImage target(widget.size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        for (int i = 0; i < kRenders; ++i) widget.render(&target);
-        benchmark::DoNotOptimize(target.constBits());
-    }
+// Seconds for kRenders renders of `widget` into an image of its size.
+double secondsToRender(QWidget& widget, QImage& target) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRenders; ++i) widget.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void renderSkinnedWindow(benchmark::State& state) {
-    const auto window = skinnedWindow();
-    if (!window) {
-        state.SkipWithError("the default skin does not load");
-        return;
-    }
-    renderInto(state, *window);
-}
+struct RenderTimes {
+    double skinned = 0, pixmap = 0;
+};
 
-void renderPixmapWidget(benchmark::State& state) {
-    const auto window = skinnedWindow();
-    if (!window) {
-        state.SkipWithError("the default skin does not load");
-        return;
+// The skinned window and the pixmap widget rendered in alternating rounds,
+// each side's best round kept: a burst of load elsewhere on the machine
+// then slows one round of both sides, not the whole of one side.
+RenderTimes timeRenders(QWidget& skinned, QWidget& pixmap) {
+    constexpr int kRounds = 9;
+    QImage skinnedTarget(skinned.size(), QImage::Format_RGB32);
+    QImage pixmapTarget(pixmap.size(), QImage::Format_RGB32);
+    RenderTimes best{1e9, 1e9};
+    for (int round = 0; round < kRounds; ++round) {
+        best.skinned = std::min(best.skinned, secondsToRender(skinned, skinnedTarget));
+        best.pixmap = std::min(best.pixmap, secondsToRender(pixmap, pixmapTarget));
     }
-    PixmapWidget widget(QPixmap::fromImage(
-        QImage(QString::fromStdString(mainBitmap())).copy(QRect(QPoint(0, 0), window->size()))));
-    renderInto(state, widget);
+    return best;
 }
 
 // The skin's controls alone painted onto an image, without a widget.
@@ -139,8 +149,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     sv::bench::addTimed("skin_paint/load_default_skin", loadSkin, kLoadIterations);
     sv::bench::addTimed("skin_paint/load_main_bmp_with_qimage", loadBitmap, kLoadIterations);
-    sv::bench::addTimed("skin_paint/render_skinned_window", renderSkinnedWindow, 3);
-    sv::bench::addTimed("skin_paint/render_pixmap_widget", renderPixmapWidget, 3);
     sv::bench::addTimed("skin_paint/paint_skin_only", paintSkinOnly, 3);
     benchmark::Initialize(&argc, argv);
     sv::bench::RatioReporter reporter;
@@ -151,10 +159,20 @@ int main(int argc, char** argv) {
     std::printf("skin_load ratio %.2f\n",
                 ratio(time("skin_paint/load_default_skin", kLoadIterations),
                       time("skin_paint/load_main_bmp_with_qimage", kLoadIterations)));
-    std::printf(
-        "skin_paint ratio of the skin's controls alone (for information) %.2f\n",
-        ratio(time("skin_paint/paint_skin_only", 3), time("skin_paint/render_pixmap_widget", 3)));
-    std::printf("skin_paint ratio %.2f\n", ratio(time("skin_paint/render_skinned_window", 3),
-                                                 time("skin_paint/render_pixmap_widget", 3)));
+    const auto window = skinnedWindow();
+    if (!window) {
+        std::printf("the default skin does not load\n");
+        return 1;
+    }
+    PixmapWidget pixmap(QPixmap::fromImage(
+        QImage(QString::fromStdString(mainBitmap())).copy(QRect(QPoint(0, 0), window->size()))));
+    window->show();
+    pixmap.show();
+    const RenderTimes renders = timeRenders(*window, pixmap);
+    std::printf("%d renders: skinned window %.1f ms, pixmap widget %.1f ms (best of 9 rounds)\n",
+                kRenders, renders.skinned * 1e3, renders.pixmap * 1e3);
+    std::printf("skin_paint ratio of the skin's controls alone (for information) %.2f\n",
+                ratio(time("skin_paint/paint_skin_only", 3) / 1e3, renders.pixmap));
+    std::printf("skin_paint ratio %.2f\n", ratio(renders.skinned, renders.pixmap));
     return 0;
 }

@@ -26,6 +26,16 @@ using skin::TSkinCtl;
 
 namespace {
 
+// Painting through the window's mask: the paint region is a stack of
+// rectangles, thin ones where the outline is round. The raster engine
+// blits a picture fast under a rectangular clip but sends it through span
+// blending under any other clip, and hands a copy of more than about a
+// hundred spans to worker threads, which costs far more than the copy. So
+// thick rectangles are copied each under its own rectangular clip, and runs
+// of thin ones as one band (under the region's own clip) of few rows.
+constexpr int kThinRows = 8;
+constexpr int kBandRows = 32;
+
 bool isButton(const TSkinCtl& control) {
     return control.kind == SkinCtlKind::button || control.kind == SkinCtlKind::statebutton;
 }
@@ -222,20 +232,40 @@ void TBaseSkinWindow::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
-    // Copied one rectangle of the (masked) paint region at a time: with a
-    // plain rectangle as its clip the raster engine blits the picture, while
-    // a many-rectangle clip sends it through span blending, which is many
-    // times slower and hands every copy to worker threads.
     const QImage& picture = picture_.current(*skin_, size());
+    QRect band;
+    const auto copyBand = [&] {
+        if (!band.isEmpty()) painter.drawImage(band.topLeft(), picture, band);
+        band = QRect();
+    };
     for (const QRect& part : event->region()) {
+        if (part.height() <= kThinRows && band.height() + part.height() <= kBandRows) {
+            band |= part;
+            continue;
+        }
+        copyBand();
+        if (part.height() <= kThinRows) {
+            band = part;
+            continue;
+        }
         painter.setClipRect(part);
         painter.drawImage(part.topLeft(), picture, part);
+        painter.setClipping(false);
     }
-    painter.setClipping(false);
+    copyBand();
     paintOverSkin(painter);
 }
 
 void TBaseSkinWindow::paintOverSkin(QPainter& /*painter*/) {}
+
+void TBaseSkinWindow::paintBackgroundUnder(const QWidget& child, QPainter& painter) {
+    const QRect area(child.mapTo(this, QPoint(0, 0)), child.size());
+    if (!skin_) {
+        painter.fillRect(QRect(QPoint(0, 0), area.size()), Qt::black);
+        return;
+    }
+    painter.drawImage(QPoint(0, 0), picture_.current(*skin_, size()), area);
+}
 
 // ---- geometry --------------------------------------------------------------
 

@@ -21,13 +21,14 @@
 #include <string>
 
 #include "app/controls/loc_window.h"
+#include "app/controls/parent_background.h"
 #include "app/controls/skin_picture.h"
 #include "app/controls/window_geometry.h"
 #include "app/skin/skin.h"
 
 namespace sv::controls {
 
-class TBaseSkinWindow : public TLocWindow {
+class TBaseSkinWindow : public TLocWindow, public ParentBackground {
     Q_OBJECT
   public:
     explicit TBaseSkinWindow(QWidget* parent = nullptr,
@@ -49,6 +50,9 @@ class TBaseSkinWindow : public TLocWindow {
     virtual QSize DefaultSize() const;
 
     void SetSkin(std::shared_ptr<skin::TSkin> skin);
+    // The skin's picture under a child (black without a skin): labels and
+    // sliders without a background of their own draw it behind themselves.
+    void paintBackgroundUnder(const QWidget& child, QPainter& painter) override;
     const std::shared_ptr<skin::TSkin>& skin() const { return skin_; }
     // Restores the position saved under `key` (read once, when called) and
     // saves it there when the window is destroyed.

@@ -20,6 +20,9 @@
 
 namespace sv::controls::test {
 
+// The offscreen application every test of this program runs in.
+void ensureApplication();
+
 // The client panel's design size in every test window.
 inline constexpr QSize kClientSize{200, 120};
 

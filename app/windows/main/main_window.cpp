@@ -12,10 +12,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QTimer>
 
 #include "app/controls/process_window_state.h"
+#include "app/controls/s_label.h"
 #include "app/core/stored_settings.h"
 #include "app/windows/main/time_display.h"
 #include "engine/engine.h"
@@ -28,6 +28,9 @@ namespace {
 constexpr const char* kProductName = "Sonvel";
 constexpr int kTimerIntervalMs = 250;
 constexpr int kTimesIntervalMs = 500;
+// The titles move a pixel a frame, at 33 frames a second.
+constexpr int kTitleFrameMs = 30;
+constexpr int kTitleStep = 1;
 
 }  // namespace
 
@@ -38,11 +41,12 @@ TMainWnd::TMainWnd(StartupContext context)
       skins_(context_.skinHome) {
     setObjectName("MainWnd");
     setWindowTitle(kProductName);
-    l1_ = addLabel("l1");
-    l2_ = addLabel("l2");
-    pos_ = addLabel("pos");
-    total_ = addLabel("total");
-    plTotal_ = addLabel("pltotal");
+    using controls::LabelMode;
+    l1_ = addLabel("l1", LabelMode::marquee);
+    l2_ = addLabel("l2", LabelMode::marquee);
+    pos_ = addLabel("pos", LabelMode::normal);
+    total_ = addLabel("total", LabelMode::normal);
+    plTotal_ = addLabel("pltotal", LabelMode::normal);
     controls::setMainWindow(this);
 }
 
@@ -51,9 +55,10 @@ TMainWnd::~TMainWnd() {
     controls::setMainWindow(nullptr);
 }
 
-QLabel* TMainWnd::addLabel(const char* name) {
-    auto* label = new QLabel(this);
+controls::TSLabel* TMainWnd::addLabel(const char* name, controls::LabelMode mode) {
+    auto* label = new controls::TSLabel(this);
     label->setObjectName(name);
+    label->setMode(mode);
     // A label does nothing with a click yet: it reaches the window, which
     // moves by it like by any `control` entry.
     return label;
@@ -126,6 +131,9 @@ void TMainWnd::startTimer() {
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, &TMainWnd::onTimer);
     timer_->start(kTimerIntervalMs);
+    titleTimer_ = new QTimer(this);
+    connect(titleTimer_, &QTimer::timeout, this, &TMainWnd::moveTitles);
+    runTitleTimerWhenShown();
     showTitles();
     showTimes();
 }
@@ -135,6 +143,37 @@ void TMainWnd::onTimer() {
     if (runningMs_ % kTimesIntervalMs != 0) return;
     showTitles();
     showTimes();
+}
+
+void TMainWnd::moveTitles() {
+    for (controls::TSLabel* title : {l1_, l2_})
+        if (title->isVisible()) title->tick(kTitleStep);
+}
+
+// The titles move only where someone can see them: a hidden or minimised
+// window wakes nobody.
+void TMainWnd::runTitleTimerWhenShown() {
+    if (!titleTimer_) return;
+    const bool shown = isVisible() && !isMinimized() && !released_;
+    if (shown && !titleTimer_->isActive())
+        titleTimer_->start(kTitleFrameMs);
+    else if (!shown)
+        titleTimer_->stop();
+}
+
+void TMainWnd::showEvent(QShowEvent* event) {
+    controls::TBaseSkinWindow::showEvent(event);
+    runTitleTimerWhenShown();
+}
+
+void TMainWnd::hideEvent(QHideEvent* event) {
+    controls::TBaseSkinWindow::hideEvent(event);
+    runTitleTimerWhenShown();
+}
+
+void TMainWnd::changeEvent(QEvent* event) {
+    controls::TBaseSkinWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) runTitleTimerWhenShown();
 }
 
 void TMainWnd::handleEngineMessage(const EngineMessage& message) {
@@ -174,8 +213,8 @@ void TMainWnd::showTitles() {
         caption_ = kProductName;
         setWindowTitle(file.isEmpty() ? caption_ : file);
     }
-    l1_->setText(caption_);
-    l2_->setText(file);
+    l1_->setCaption(caption_);
+    l2_->setCaption(file);
 }
 
 bool TMainWnd::closeQuery() {
@@ -198,6 +237,7 @@ void TMainWnd::FormDestroy() {
     released_ = true;
     emit closing();
     if (timer_) timer_->stop();
+    if (titleTimer_) titleTimer_->stop();
     // A window whose creation failed half-way has nothing trustworthy to save.
     if (created_) saveState();
     session_.release();

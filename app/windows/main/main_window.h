@@ -13,12 +13,12 @@
 #include "app/commands/command_table.h"
 #include "app/commands/window_requests.h"
 #include "app/controls/base_skin_window.h"
+#include "app/controls/s_label.h"
 #include "app/core/engine_message.h"
 #include "app/core/session.h"
 #include "app/core/switches.h"
 #include "app/skin/skin_loader.h"
 
-class QLabel;
 class QTimer;
 
 namespace sv::app {
@@ -75,6 +75,9 @@ class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     // Creation phases.
@@ -94,10 +97,12 @@ class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
     bool switchSkin(std::string_view name, std::string& error) override;
     bool saveScreenshot(const std::string& file) override;
 
-    QLabel* addLabel(const char* name);
+    controls::TSLabel* addLabel(const char* name, controls::LabelMode mode);
     void applyAlwaysOnTop(bool on);
     void showLabelsOfSkin();
     void onTimer();
+    void moveTitles();
+    void runTitleTimerWhenShown();
     void showTitles();
     void setCaption(const QString& text);
     bool closeQuery();
@@ -117,8 +122,10 @@ class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
     QString caption_;
     bool created_ = false;
     bool released_ = false;
-    QLabel *l1_ = nullptr, *l2_ = nullptr, *pos_ = nullptr, *total_ = nullptr, *plTotal_ = nullptr;
+    controls::TSLabel *l1_ = nullptr, *l2_ = nullptr;  // marquee titles
+    controls::TSLabel *pos_ = nullptr, *total_ = nullptr, *plTotal_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* titleTimer_ = nullptr;  // moves the titles while the window shows
 };
 
 }  // namespace sv::app

@@ -7,7 +7,6 @@
 // the window to where it was. A skin switch replaces both forms at once or
 // neither: the skins in use stay until the new pair has loaded.
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 
 #include "app/controls/process_window_state.h"
@@ -67,14 +66,14 @@ void TMainWnd::ApplySkin() {
 void TMainWnd::showLabelsOfSkin() {
     const skin::TSkin& current = *skin();
     const skin::TSkinCtl* vis = current.controlByAction("vis");
-    for (QLabel* label : {l1_, l2_, pos_, total_, plTotal_}) {
+    for (controls::TSLabel* label : {l1_, l2_, pos_, total_, plTotal_}) {
         const std::string name = label->objectName().toStdString();
         const skin::TSkinCtl* own = current.controlByAction(name);
         const bool hidden = (own && own->value("invis") == "1") || (vis && vis->value(name) == "1");
         label->setVisible(own && !hidden);
         // A label without a `color` of its own shows the skin the window
         // paints behind it.
-        label->setAutoFillBackground(own && !own->value("color").empty());
+        label->setSeeThrough(!own || own->value("color").empty());
     }
 }
 
@@ -140,13 +139,13 @@ bool TMainWnd::switchSkin(std::string_view name, std::string& error) {
 void TMainWnd::showTimes() {
     const bool open = session_.streamOpen();
     const std::string length = open ? timeText(session_.lengthMs()) : std::string(kNoTimeText);
-    total_->setText(shown(totalFormat_, length));
+    total_->setCaption(shown(totalFormat_, length));
     // The playlist's total time comes with play sequencing's playlist times.
-    plTotal_->setText(shown(plTotalFormat_, kNoTimeText));
+    plTotal_->setCaption(shown(plTotalFormat_, kNoTimeText));
     // While stopped the position blinks: gone for the second half of every
     // two seconds.
     if (!session_.playWanted() && runningMs_ % 2000 >= 1000) {
-        pos_->clear();
+        pos_->setCaption({});
         return;
     }
     std::string position(kNoTimeText);
@@ -155,7 +154,7 @@ void TMainWnd::showTimes() {
         position =
             configBool("remTime", 0) ? "-" + timeText(session_.lengthMs() - at) : timeText(at);
     }
-    pos_->setText(shown(posFormat_, position));
+    pos_->setCaption(shown(posFormat_, position));
 }
 
 void TMainWnd::storePlace() {

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QTest>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <memory>
 
 #include "app/controls/process_window_state.h"
+#include "app/controls/s_label.h"
 #include "app/shell/message_bridge.h"
 #include "app/skin/tests/skin_fixture.h"
 #include "app/windows/main/main_window.h"
@@ -175,7 +175,9 @@ class MainSkin : public ::testing::Test {
         return *window_;
     }
 
-    QString labelText(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
+    QString labelText(const char* name) const {
+        return window_->findChild<sv::controls::TSLabel*>(name)->caption();
+    }
 
     QPoint centreOf(std::string_view action) const {
         const auto& skin = *window_->skin();
@@ -248,12 +250,13 @@ TEST_F(MainSkin, InvisOrTheVisControlsKeyHidesALabel) {
     const std::vector<std::pair<const char*, bool>> expected = {
         {"l1", true}, {"l2", false}, {"pos", true}, {"total", false}, {"pltotal", true}};
     for (const auto& [name, visible] : expected)
-        EXPECT_EQ(window.findChild<QLabel*>(name)->isVisible(), visible) << name;
-    EXPECT_FALSE(window.findChild<QLabel*>("pos")->autoFillBackground())
+        EXPECT_EQ(window.findChild<sv::controls::TSLabel*>(name)->isVisible(), visible) << name;
+    EXPECT_TRUE(window.findChild<sv::controls::TSLabel*>("pos")->seeThrough())
         << "without a colour of its own a label shows the skin behind it";
     window.runCommand("rollup", 0);
-    EXPECT_FALSE(window.findChild<QLabel*>("l1")->isVisible()) << "no control in the compact form";
-    EXPECT_TRUE(window.findChild<QLabel*>("pos")->isVisible());
+    EXPECT_FALSE(window.findChild<sv::controls::TSLabel*>("l1")->isVisible())
+        << "no control in the compact form";
+    EXPECT_TRUE(window.findChild<sv::controls::TSLabel*>("pos")->isVisible());
     window.runCommand("rollup", 0);
 }
 
