@@ -171,7 +171,8 @@ int TSLabel::textWidth() const {
     if (textWidth_ < 0) {
         const QFontMetrics metrics(font());
         int total = 0;
-        for (const ColourRun& run : colourRuns(caption_)) total += metrics.horizontalAdvance(run.text);
+        for (const ColourRun& run : colourRuns(caption_))
+            total += metrics.horizontalAdvance(run.text);
         textWidth_ = total;
     }
     return textWidth_;
@@ -216,7 +217,7 @@ QImage TSLabel::paintStrip(const QString& text, bool coloured) const {
     const auto drawRuns = [&](QPoint origin, const QColor* single) {
         int x = origin.x();
         for (const ColourRun& run : runs) {
-            const QColor& colour = single                       ? *single
+            const QColor& colour = single                ? *single
                                    : run.end == QChar(1) ? color1_
                                    : run.end == QChar(2) ? color2_
                                                          : fontColor_;
@@ -247,13 +248,11 @@ void TSLabel::paintBackground(QPainter& painter) {
         OnPaintBkgnd(*this, painter);
         return;
     }
-    if (!seeThrough_ || !paintParentBackground(*this, painter))
-        painter.fillRect(rect(), color_);
+    if (!seeThrough_ || !paintParentBackground(*this, painter)) painter.fillRect(rect(), color_);
 }
 
 void TSLabel::compose() {
-    if (picture_.size() != size())
-        picture_ = QImage(size(), QImage::Format_RGB32);
+    if (picture_.size() != size()) picture_ = QImage(size(), QImage::Format_RGB32);
     QPainter painter(&picture_);
     paintBackground(painter);
     const QImage& strip = textStrip();

@@ -186,6 +186,19 @@ std::string Session::lineName(int32_t line) const {
     return plGetName(current_->get(), line);
 }
 
+int64_t Session::playlistTimeMs() const {
+    if (!current_) return 0;
+    Playlist playlist = current_->get();
+    plCalcTimes(playlist);
+    int64_t total = 0;
+    const int32_t count = plGetCount(playlist);
+    for (int32_t line = 0; line < count; ++line) {
+        const PlLine* record = plGetRec(playlist, line);
+        if (record && record->level == 0) total += record->time;
+    }
+    return total;
+}
+
 std::string Session::describe() const {
     std::string text = "ready=" + std::to_string(ready_ ? 1 : 0) + "\n";
     const int32_t count = current_ ? current_->count() : 0;

@@ -99,6 +99,9 @@ class Session {
     bool streamOpen() const { return player_ && player_->streamOpen(); }
     int32_t positionMs() const { return player_ ? player_->positionMs() : 0; }
     int32_t lengthMs() const { return player_ ? player_->lengthMs() : 0; }
+    // The known playing time of the current playlist (its top lines' times
+    // summed over their branches); 0 while no time is known.
+    int64_t playlistTimeMs() const;
     // "key=value" lines for the test hooks: ready, lines, curFileN, playWanted,
     // playing, then "line=<level> <name>" for the first 64 lines.
     std::string describe() const;

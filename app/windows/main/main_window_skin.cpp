@@ -140,8 +140,9 @@ void TMainWnd::showTimes() {
     const bool open = session_.streamOpen();
     const std::string length = open ? timeText(session_.lengthMs()) : std::string(kNoTimeText);
     total_->setCaption(shown(totalFormat_, length));
-    // The playlist's total time comes with play sequencing's playlist times.
-    plTotal_->setCaption(shown(plTotalFormat_, kNoTimeText));
+    const int64_t playlistTime = session_.playlistTimeMs();
+    plTotal_->setCaption(shown(plTotalFormat_, playlistTime > 0 ? playlistTimeText(playlistTime)
+                                                                : std::string(kNoTimeText)));
     // While stopped the position blinks: gone for the second half of every
     // two seconds.
     if (!session_.playWanted() && runningMs_ % 2000 >= 1000) {

@@ -12,4 +12,13 @@ std::string timeText(int32_t ms) {
     return text;
 }
 
+std::string playlistTimeText(int64_t ms) {
+    const int64_t seconds = std::max<int64_t>(ms, 0) / 1000;
+    if (seconds < 3600) return timeText(int32_t(seconds * 1000));
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02d:%02d", static_cast<long long>(seconds / 3600),
+                  int(seconds / 60 % 60), int(seconds % 60));
+    return text;
+}
+
 }  // namespace sv::app

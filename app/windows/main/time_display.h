@@ -1,5 +1,5 @@
 // The texts of the main window's time labels: minutes and seconds of a time,
-// and the dashes shown while no stream is open.
+// a playlist's length, and the dashes shown while no time is known.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,9 @@ inline constexpr std::string_view kNoTimeText = "\u2013\u2013:\u2013\u2013";
 // Minutes and seconds, each at least two digits; minutes are not limited
 // (125 minutes are "125:00"). Negative times count as 0.
 std::string timeText(int32_t ms);
+
+// A playlist's length: as timeText below an hour, else hours, minutes and
+// seconds ("1:02:33"); hours are not limited.
+std::string playlistTimeText(int64_t ms);
 
 }  // namespace sv::app

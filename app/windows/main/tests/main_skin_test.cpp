@@ -241,6 +241,19 @@ TEST_F(MainSkin, TimesGoThroughTheSkinsFormatWithOnlyTheFirstPercentSReplaced) {
     EXPECT_TRUE(labelText("pos").endsWith("%n")) << labelText("pos").toStdString();
 }
 
+TEST(TimeDisplay, APlaylistsLengthShowsHoursOnlyFromTheFirstHourOn) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "00:00"},
+        {-5, "00:00"},
+        {3599999, "59:59"},
+        {3600000, "1:00:00"},
+        {3753000, "1:02:33"},
+        {360000000, "100:00:00"},
+        {int64_t(1) << 40, "305419:53:47"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(playlistTimeText(ms), text) << ms;
+}
+
 TEST_F(MainSkin, InvisOrTheVisControlsKeyHidesALabel) {
     std::string skin(kNormalSkin);
     skin.replace(skin.find("invis=0"), 7, "invis=1");
