@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "app/core/request_wire.h"
-#include "app/tests/stand_in_skin.h"
 
 extern char** environ;
 
@@ -58,9 +57,6 @@ ProgramWorld::ProgramWorld() {
     environment_["SONVEL_TEST_HOOKS"] = "1";
     environment_["SVDSP_SINK"] = "null";
     environment_["SDL_AUDIODRIVER"] = "dummy";
-    // Until the stage carries the default skin, the program gets a stand-in.
-    if (std::string skins = skinHomeForTests(stageFolder(), root_.file("skinhome")); !skins.empty())
-        environment_["SONVEL_SKIN_HOME"] = skins;
 }
 
 std::string ProgramWorld::makeWav(const std::string& name, int milliseconds) const {
