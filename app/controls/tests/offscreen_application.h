@@ -16,4 +16,10 @@ inline void ensureOffscreenApplication() {
     new QApplication(argc, argv);  // never destroyed, as Qt's globals outlive tests
 }
 
+// A fixture's first base, so that the application exists before the
+// fixture's widget members are built.
+struct WithApplication {
+    WithApplication() { ensureOffscreenApplication(); }
+};
+
 }  // namespace sv::controls::test

@@ -51,10 +51,9 @@ void key(QWidget& w, int code) {
     QApplication::sendEvent(&w, &event);
 }
 
-class ListTest : public testing::Test {
+class ListTest : private test::WithApplication, public testing::Test {
   protected:
     ListTest() {
-        test::ensureOffscreenApplication();
         list.resize(160, 96);  // item area 90 high: exactly five 18-pixel rows
         list.OnClick = [this](TSList&, TItemRec& item) { chosen.push_back(&item); };
         list.OnSelect = [this](TSList&, TItemRec*) { ++selects; };
