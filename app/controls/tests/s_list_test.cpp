@@ -15,41 +15,18 @@
 #include "app/controls/list_item_text.h"
 #include "app/controls/s_drop_file_source.h"
 #include "app/controls/s_list.h"
+#include "app/controls/tests/mouse_input.h"
 #include "app/controls/tests/offscreen_application.h"
 
 namespace sv::controls {
 namespace {
 
-void send(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-void press(QWidget& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-    send(w, QEvent::MouseButtonPress, at, b, b);
-}
-void release(QWidget& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-    send(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
-}
-void moveHeld(QWidget& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-    send(w, QEvent::MouseMove, at, Qt::NoButton, b);
-}
-void click(QWidget& w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-    press(w, at, b);
-    release(w, at, b);
-}
-void doubleClick(QWidget& w, QPoint at) {
-    click(w, at);
-    send(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-    release(w, at);
-}
-
-void key(QWidget& w, int code) {
-    QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
-    QApplication::sendEvent(&w, &event);
-}
+using test::click;
+using test::doubleClick;
+using test::key;
+using test::moveHeld;
+using test::press;
+using test::release;
 
 class ListTest : private test::WithApplication, public testing::Test {
   protected:
