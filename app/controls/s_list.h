@@ -30,7 +30,7 @@ class TSList : public QWidget {
     Q_OBJECT
   public:
     // Lets a menu combine the list's finished picture with its background
-    // effect (Part of the menu's look) just before it is copied to the screen.
+    // effect just before it is copied to the screen.
     using ComposePicture = std::function<void(QImage& picture)>;
     using SelectEvent = std::function<void(TSList& list, TItemRec* item)>;
 
