@@ -118,6 +118,8 @@ QImage buttonFaces() {
     return image;
 }
 
+}  // namespace
+
 void ensureApplication() {
     static int argc = 1;
     static char name[] = "app_controls_test";
@@ -128,8 +130,6 @@ void ensureApplication() {
     // global objects (the input devices) are gone.
     new QApplication(argc, argv);
 }
-
-}  // namespace
 
 SkinWindow::SkinWindow() {
     ensureApplication();

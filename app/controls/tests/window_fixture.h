@@ -75,4 +75,7 @@ void sendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton
 
 void showAndWait(QWidget& window);
 
+// The offscreen application every test here runs in, made on first use.
+void ensureApplication();
+
 }  // namespace sv::controls::test
