@@ -1,4 +1,6 @@
 // skingen SOURCE OUTPUT FONTS: draws the pictures of the default skin.
+// skingen --resources OUTPUT FONTS: draws the pictures of the resource
+// archive (control_pictures.h) into OUTPUT, for tools/respack to pack.
 //
 // SOURCE is the skins folder of the source tree (data/skins), OUTPUT the
 // skins folder to fill (the stage's or a test's), FONTS a folder holding the
@@ -21,6 +23,7 @@
 
 #include "app/skin/skin_lines.h"
 #include "app/skin/skin_reader.h"
+#include "tools/skingen/control_pictures.h"
 #include "tools/skingen/skin_bitmap.h"
 #include "tools/skingen/vis_bitmaps.h"
 
@@ -86,11 +89,19 @@ bool makeFrames(const fs::path& source, const fs::path& output) {
     return save(skingen::buildSkinBitmap(uses), output / "window.bmp");
 }
 
+bool makeResourcePictures(const fs::path& output) {
+    for (const skingen::NamedPicture& picture : skingen::makeControlPictures())
+        if (!save(picture.image, output / picture.path)) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: skingen SOURCE_SKINS OUTPUT_SKINS FONT_FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: skingen SOURCE_SKINS OUTPUT_SKINS FONT_FOLDER\n"
+                     "       skingen --resources OUTPUT FONT_FOLDER\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -102,6 +113,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (std::string(argv[1]) == "--resources") return makeResourcePictures(argv[2]) ? 0 : 1;
     const fs::path source = argv[1], output = argv[2];
     const bool ok = makeMainForm(source, output, "default") &&
                     makeMainForm(source, output, "default/mini") && makeFrames(source, output);

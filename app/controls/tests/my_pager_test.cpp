@@ -13,7 +13,7 @@ namespace sv::controls::test {
 namespace {
 
 TEST(Pager, ATabShowsItsPageAndHidesTheOtherEntriesPages) {
-    ensureApplication();
+    ensureOffscreenApplication();
     QWidget form;
     form.resize(300, 240);
     std::vector<QWidget*> pages;

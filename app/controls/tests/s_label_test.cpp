@@ -27,11 +27,6 @@ const QColor kShadow(255, 255, 255);
 // A solid block: its glyph fills its advance, so pixels tell where it is.
 const QString kBlock = QString(QChar(0x2588));
 
-// Brings the application up before the fixture's widgets are made.
-struct WithApplication {
-    WithApplication() { ensureApplication(); }
-};
-
 class LabelTest : public testing::Test, private WithApplication {
   protected:
     LabelTest() {

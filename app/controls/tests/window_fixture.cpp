@@ -120,19 +120,8 @@ QImage buttonFaces() {
 
 }  // namespace
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "app_controls_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Never destroyed: from an exit handler it would run after Qt's own
-    // global objects (the input devices) are gone.
-    new QApplication(argc, argv);
-}
-
 SkinWindow::SkinWindow() {
-    ensureApplication();
+    ensureOffscreenApplication();
     std::string pattern = (fs::temp_directory_path() / "skin-window-XXXXXX").string();
     home_ = mkdtemp(pattern.data());
     const fs::path skins = fs::path(home_) / "skins";

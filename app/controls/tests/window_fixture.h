@@ -14,14 +14,12 @@
 #include <vector>
 
 #include "app/controls/label_skin.h"
+#include "app/controls/tests/offscreen_application.h"
 #include "app/controls/s_panel.h"
 #include "app/controls/skin_window.h"
 #include "platform/registry.h"
 
 namespace sv::controls::test {
-
-// The offscreen application every test of this program runs in.
-void ensureApplication();
 
 // The client panel's design size in every test window.
 inline constexpr QSize kClientSize{200, 120};

@@ -21,6 +21,7 @@
 #include "app/skin/skin_loader.h"
 #include "app/skin/skin_paint.h"
 #include "app/skin/skin_text.h"
+#include "tools/skingen/control_pictures.h"
 #include "tools/skingen/vis_bitmaps.h"
 
 namespace sv::skin {
@@ -91,6 +92,30 @@ TEST(DefaultSkin, TwoGeneratorRunsGiveIdenticalBytes) {
     // And the staged pictures are what the generator makes.
     for (const auto& [name, bytes] : a)
         EXPECT_TRUE(readBytes(fs::path(kHome) / "skins" / name) == bytes) << name;
+}
+
+TEST(DefaultSkin, ResourcePicturesAreRepeatableAndKeyedWithoutAPinkFringe) {
+    ensureGuiApplication();
+    const auto first = skingen::makeControlPictures(), second = skingen::makeControlPictures();
+    ASSERT_EQ(first.size(), 11u);
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(first[i].path);
+        EXPECT_TRUE(first[i].image == second[i].image);
+        // Pixels are either the magenta key or clearly not magenta: an edge
+        // blended with the key would show pink once the key is cut out.
+        int keyed = 0, pinkish = 0;
+        const QImage& image = first[i].image;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c == QColor(255, 0, 255))
+                    ++keyed;
+                else if (c.red() > 150 && c.blue() > 150 && c.green() < 100)
+                    ++pinkish;
+            }
+        EXPECT_EQ(pinkish, 0);
+        if (first[i].path != "controls/button.bmp") EXPECT_GT(keyed, 0);
+    }
 }
 
 struct LoadedSkins {
