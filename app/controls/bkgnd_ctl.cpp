@@ -3,34 +3,27 @@
 #include <QPainter>
 
 #include "app/controls/control_colors.h"
-#include "app/controls/s_panel.h"
 
 namespace sv::controls {
 
 TBkgndCtl::TBkgndCtl(QWidget* parent) : QWidget(parent) {}
 
 void TBkgndCtl::paintParentBackground(QPainter& painter, const QRect& rect) const {
-    const QWidget* parent = parentWidget();
-    if (!parent) {
-        painter.fillRect(rect, palette().window());
-        return;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    if (!controls::paintParentBackground(*this, painter)) {
+        const QWidget* parent = parentWidget();
+        painter.fillRect(
+            rect, parent ? parent->palette().brush(parent->backgroundRole()) : palette().window());
     }
-    if (const auto* panel = qobject_cast<const TSPanel*>(parent)) {
-        if (panel->OnPaintBkgnd) {
-            panel->OnPaintBkgnd(painter, rect, pos());
-            return;
-        }
-        painter.fillRect(rect, panel->color());
-        return;
-    }
-    if (const auto* control = qobject_cast<const TBkgndCtl*>(parent)) {
-        painter.save();
-        painter.translate(-pos());
-        control->paintParentBackground(painter, rect.translated(pos()));
-        painter.restore();
-        return;
-    }
-    painter.fillRect(rect, parent->palette().brush(parent->backgroundRole()));
+    painter.restore();
+}
+
+void TBkgndCtl::paintBackgroundUnder(const QWidget& child, QPainter& painter) {
+    painter.save();
+    painter.translate(-child.mapTo(this, QPoint(0, 0)));
+    paintParentBackground(painter, QRect(child.mapTo(this, QPoint(0, 0)), child.size()));
+    painter.restore();
 }
 
 TKeybBkgndCtl::TKeybBkgndCtl(QWidget* parent) : TBkgndCtl(parent) {

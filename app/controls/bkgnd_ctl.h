@@ -5,19 +5,26 @@
 // On screen Qt already composes a parent beneath a child that is not
 // opaque, so a control's paint event paints only itself. Pictures drawn off
 // the screen (a label's buffer, a drag image) ask paintParentBackground for
-// the background: a TSPanel with a background handler (a skinned window's
-// client) paints its own part, a background control passes the question to
-// its parent, any other parent gives its palette's window colour.
+// the background: a parent that can paint the background under a child
+// (a skinned window, a panel, a background control, which passes the
+// question to its own parent) paints its part; any other parent gives its
+// palette's window colour.
 #pragma once
 
 #include <QWidget>
 
+#include "app/controls/parent_background.h"
+
 namespace sv::controls {
 
-class TBkgndCtl : public QWidget {
+class TBkgndCtl : public QWidget, public ParentBackground {
     Q_OBJECT
   public:
     explicit TBkgndCtl(QWidget* parent = nullptr);
+
+    // A child of a background control sees what this control's parent
+    // shows under it.
+    void paintBackgroundUnder(const QWidget& child, QPainter& painter) override;
 
     // Paints what the parent shows under `rect` (this control's
     // coordinates) with `painter`, whose (0, 0) is this control's top left.

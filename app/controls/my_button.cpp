@@ -219,9 +219,8 @@ void TMyButton::paintEvent(QPaintEvent*) {
 
     const int shift = (shown == 1 || shown == 3) ? 1 : 0;
     const QRect content = rect().translated(shift, shift);
-    const QPixmap* image = images_ && imageIndex_ >= 0 && imageIndex_ < int(images_->size())
-                               ? &(*images_)[size_t(imageIndex_)]
-                               : nullptr;
+    const QPixmap* image =
+        images_ && images_->has(imageIndex_) ? &images_->images[size_t(imageIndex_)] : nullptr;
     const QColor ink = !isEnabled()                        ? kDimColor
                        : controlPictures().button.isNull() ? palette().color(QPalette::ButtonText)
                                                            : kFaceTextColor;

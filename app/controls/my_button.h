@@ -21,12 +21,11 @@
 #include <vector>
 
 #include "app/controls/bkgnd_ctl.h"
+#include "app/controls/image_list.h"
 
 namespace sv::controls {
 
 enum class TButtonKind { bkPush, bkOnOff };
-
-using TImageList = std::vector<QPixmap>;
 
 class TMyButton : public TKeybBkgndCtl {
     Q_OBJECT

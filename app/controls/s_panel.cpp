@@ -25,4 +25,13 @@ void TSPanel::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), color_);
 }
 
+void TSPanel::paintBackgroundUnder(const QWidget& child, QPainter& painter) {
+    const QRect area(QPoint(0, 0), child.size());
+    if (OnPaintBkgnd) {
+        OnPaintBkgnd(painter, area, child.mapTo(this, QPoint(0, 0)));
+        return;
+    }
+    painter.fillRect(area, color_);
+}
+
 }  // namespace sv::controls

@@ -7,13 +7,15 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/controls/parent_background.h"
+
 namespace sv::controls {
 
-class TSPanel : public QWidget {
+class TSPanel : public QWidget, public ParentBackground {
     Q_OBJECT
   public:
-    // Paints the background of `rect` (panel coordinates); `origin` is where
-    // the painter's (0, 0) lies in the panel, for a child painting the
+    // Paints the background of `rect` (painter coordinates); `origin` is
+    // where the painter's (0, 0) lies in the panel, for a child painting the
     // panel's background behind itself.
     using PaintBackground =
         std::function<void(QPainter& painter, const QRect& rect, QPoint origin)>;
@@ -24,6 +26,9 @@ class TSPanel : public QWidget {
     void setColor(const QColor& color);
 
     PaintBackground OnPaintBkgnd;
+
+    // The handler's picture under a child, else the colour.
+    void paintBackgroundUnder(const QWidget& child, QPainter& painter) override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -54,7 +54,8 @@ TEST(Pager, ATabShowsItsPageAndHidesTheOtherEntriesPages) {
                    Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(pager, &up);
     EXPECT_EQ(pager->activeIndex(), 1);
-    EXPECT_EQ(changes, (std::vector<int>{0, 2, 3, 1})) << "choosing the chosen tab again is no change";
+    EXPECT_EQ(changes, (std::vector<int>{0, 2, 3, 1}))
+        << "choosing the chosen tab again is no change";
 }
 
 }  // namespace

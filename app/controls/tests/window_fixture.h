@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/controls/label_skin.h"
-#include "app/controls/tests/offscreen_application.h"
 #include "app/controls/s_panel.h"
 #include "app/controls/skin_window.h"
+#include "app/controls/tests/offscreen_application.h"
 #include "platform/registry.h"
 
 namespace sv::controls::test {

@@ -17,6 +17,7 @@
 #include "app/controls/process_window_state.h"
 #include "app/controls/s_label.h"
 #include "app/core/stored_settings.h"
+#include "app/windows/main/seek_bar.h"
 #include "app/windows/main/time_display.h"
 #include "engine/engine.h"
 #include "platform/path.h"
@@ -47,6 +48,7 @@ TMainWnd::TMainWnd(StartupContext context)
     pos_ = addLabel("pos", LabelMode::normal);
     total_ = addLabel("total", LabelMode::normal);
     plTotal_ = addLabel("pltotal", LabelMode::normal);
+    seekBar_ = new SeekBar(*this);
     controls::setMainWindow(this);
 }
 

@@ -23,6 +23,8 @@ class QTimer;
 
 namespace sv::app {
 
+class SeekBar;
+
 struct StartupContext {
     Switches switches{{}};
     std::string executablePath;
@@ -124,6 +126,7 @@ class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
     bool released_ = false;
     controls::TSLabel *l1_ = nullptr, *l2_ = nullptr;  // marquee titles
     controls::TSLabel *pos_ = nullptr, *total_ = nullptr, *plTotal_ = nullptr;
+    SeekBar* seekBar_ = nullptr;
     QTimer* timer_ = nullptr;
     QTimer* titleTimer_ = nullptr;  // moves the titles while the window shows
 };

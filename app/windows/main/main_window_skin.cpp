@@ -13,6 +13,7 @@
 #include "app/core/stored_settings.h"
 #include "app/skin/skin_text.h"
 #include "app/windows/main/main_window.h"
+#include "app/windows/main/seek_bar.h"
 #include "app/windows/main/time_display.h"
 #include "engine/engine.h"
 
@@ -138,6 +139,8 @@ bool TMainWnd::switchSkin(std::string_view name, std::string& error) {
 
 void TMainWnd::showTimes() {
     const bool open = session_.streamOpen();
+    seekBar_->setMax(open ? session_.lengthMs() : 0);
+    if (!seekBar_->Moving()) seekBar_->setPos(open ? session_.positionMs() : 0);
     const std::string length = open ? timeText(session_.lengthMs()) : std::string(kNoTimeText);
     total_->setCaption(shown(totalFormat_, length));
     const int64_t playlistTime = session_.playlistTimeMs();

@@ -20,6 +20,7 @@
 #include "app/shell/message_bridge.h"
 #include "app/skin/tests/skin_fixture.h"
 #include "app/windows/main/main_window.h"
+#include "app/windows/main/seek_bar.h"
 #include "app/windows/main/time_display.h"
 #include "platform/host.h"
 #include "tests/support/temp_dir.h"
@@ -133,6 +134,13 @@ action=pltotal
 type=control
 shape=rect 210 45 290 60
 format=%s%s
+.
+action=tb
+type=control
+shape=rect 100 72 300 78
+fill=color
+normal=#101010
+down=#E08020
 ..
 defsize=300 80
 )";
@@ -252,6 +260,22 @@ TEST(TimeDisplay, APlaylistsLengthShowsHoursOnlyFromTheFirstHourOn) {
         {int64_t(1) << 40, "305419:53:47"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(playlistTimeText(ms), text) << ms;
+}
+
+TEST_F(MainSkin, TheSeekBarFillsWithTheBarsPressedLookUpToThePosition) {
+    TMainWnd& window = start({"/stop"});
+    auto* bar = window.findChild<SeekBar*>("tb");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(100, 72, 200, 6));
+    const auto colourAt = [&](int x) { return window.grab().toImage().pixelColor(x, 75); };
+    EXPECT_EQ(colourAt(105), QColor("#101010")) << "nothing open: an empty bar";
+    bar->setMax(1000);
+    bar->setPos(250);
+    EXPECT_EQ(bar->filledWidth(), 50);
+    EXPECT_EQ(colourAt(105), QColor("#E08020"));
+    EXPECT_EQ(colourAt(149), QColor("#E08020"));
+    EXPECT_EQ(colourAt(150), QColor("#101010"));
+    EXPECT_EQ(colourAt(295), QColor("#101010"));
 }
 
 TEST_F(MainSkin, InvisOrTheVisControlsKeyHidesALabel) {

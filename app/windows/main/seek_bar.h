@@ -1,0 +1,28 @@
+// The main window's seek bar: a thumbless slider on the skin's `tb` control.
+// The skin paints the empty groove; the bar paints the part up to the
+// position in the control's pressed look, so any skin draws its own fill.
+// It only shows the position for now: it lets clicks through to the window
+// until seeking comes with play sequencing.
+#pragma once
+
+#include "app/controls/base_skin_window.h"
+#include "app/controls/my_slider.h"
+
+namespace sv::app {
+
+class SeekBar : public controls::TMySlider {
+    Q_OBJECT
+  public:
+    explicit SeekBar(controls::TBaseSkinWindow& window);
+
+    // The width of the filled part.
+    int filledWidth() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    controls::TBaseSkinWindow& window_;
+};
+
+}  // namespace sv::app
