@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "app/core/localize.h"
+#include "engine/engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace sv::app {
@@ -55,6 +57,35 @@ TEST(LanguageChoice, StoredSettingThenInstalledLocaleThenEnglish) {
     for (const auto& c : cases)
         EXPECT_EQ(chooseLanguage(folder, c.stored, c.environment), c.expected)
             << c.stored.value_or("(none)");
+}
+
+// The setting "Lang" of the program's section reaches the front end's unit;
+// a stored language the installation lacks gives the defaults.
+TEST(LanguageChoice, SettingSwitchesTheFrontEnd) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "home");
+    setenv("SONVEL_HOME", dir.file("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    fs::create_directories(dir.path() / "lang" / "ru");
+    test::writeFile(dir.file("lang/ru/info.dat"), "[Common]\r\nID=0419\r\n");
+    test::writeFile(dir.file("lang/ru/messages.dat"), "Loading=Загрузка...\r\n");
+    setConfigMode("Sonvel", 1);
+
+    setConfigString("Lang", "ru");
+    EXPECT_EQ(applyLanguageSetting(dir.path().string()), "ru");
+    EXPECT_EQ(localize("Loading###Loading..."), "Загрузка...");
+    EXPECT_EQ(pluralOfFile(21), "файл");
+    EXPECT_EQ(frontEndLanguage().languageId(), 0x419u);
+
+    setConfigString("Lang", "de");
+    EXPECT_EQ(applyLanguageSetting(dir.path().string()), "de");
+    EXPECT_EQ(localize("Loading###Loading..."), "Loading...");
+    EXPECT_EQ(pluralOfFile(21), "files");
+
+    frontEndLanguage().setLanguage({}, "en", {});
+    setEngineLang("", "en", "");
+    unsetenv("SONVEL_HOME");
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
