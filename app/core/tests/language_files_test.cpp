@@ -5,6 +5,7 @@
 // every file, and every file is UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -120,8 +121,9 @@ TEST(LanguageFiles, EveryKeyedTextOfTheSourcesIsTranslated) {
             for (const auto& [key, defaultText] : texts) {
                 const auto translation = file.find(key);
                 EXPECT_TRUE(translation) << language << "/" << part.file << " lacks " << key;
-                if (translation && std::string_view(language) == "en")
+                if (translation && std::string_view(language) == "en") {
                     EXPECT_EQ(*translation, defaultText) << key;
+                }
             }
         }
     }
