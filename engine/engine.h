@@ -80,6 +80,14 @@ SV_EXPORT int32_t isWin98(void);
    Failures are ignored. */
 SV_EXPORT void createPath(const char* path);
 
+/* ---- Language ------------------------------------------------------------
+   The engine's own lookup of "Key###Default" texts. Writes back what the
+   engine's lookups added to its current file, then reads
+   folder/language/fileName ("engine.dat"); a missing file makes every engine
+   text its default. Safe while engine threads look texts up. Null texts count
+   as empty. */
+SV_EXPORT void setEngineLang(const char* folder, const char* language, const char* fileName);
+
 /* ---- Containers ----------------------------------------------------------
    hArray: a growable block of fixed-size items. hStrList: a growable list of
    byte strings (text items keep their terminating zero; a null text or buffer

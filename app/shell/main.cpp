@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // Unit initialisation: the switch list exists before any window. Shared
     // fonts come from Qt, power actions need no privilege (logind decides),
-    // and the language defaults come with localisation.
+    // and the language units answer defaults until the main window's creation
+    // chooses the language.
     sv::app::StartupContext context;
     context.switches = sv::app::Switches(arguments);
     if (sv::app::isUnregisterRequest(arguments)) return unregister();

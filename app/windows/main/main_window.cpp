@@ -16,6 +16,9 @@
 
 #include "app/controls/process_window_state.h"
 #include "app/controls/s_label.h"
+#include "app/core/base_directory.h"
+#include "app/core/language_choice.h"
+#include "app/core/localize.h"
 #include "app/core/stored_settings.h"
 #include "app/windows/main/seek_bar.h"
 #include "app/windows/main/time_display.h"
@@ -61,6 +64,8 @@ controls::TSLabel* TMainWnd::addLabel(const char* name, controls::LabelMode mode
     auto* label = new controls::TSLabel(this);
     label->setObjectName(name);
     label->setMode(mode);
+    // Titles and times are the program's own texts, not translations.
+    label->setProperty("localizable", false);
     // A label does nothing with a click yet: it reaches the window, which
     // moves by it like by any `control` entry.
     return label;
@@ -73,7 +78,7 @@ void TMainWnd::FormCreate() {
     loadSkins();
     createPlaylists();
     showAtSavedPlace();
-    setCaption("Loading...");
+    setCaption(QString::fromStdString(localize("Loading###Loading...")));
     loadSavedState();
     greetOnFirstStart();
     startTimer();
@@ -101,7 +106,9 @@ void TMainWnd::createPlaylists() {
     session_.listenToEngineNotifications();
     // The equaliser's preset source and the mixer, the volume indicator,
     // "timer2", the tray buttons and the animated tray icon come with their
-    // windows; so does applying the settings (hot keys, tray, language).
+    // windows; so do the rest of the settings (hot keys, tray). The language
+    // is chosen here, before the window shows and translates itself.
+    applyLanguageSetting(baseDirectory());
 }
 
 void TMainWnd::showAtSavedPlace() {
