@@ -32,11 +32,17 @@ TMyPager::TMyPager(QWidget* parent) : QWidget(parent) {
 }
 
 void TMyPager::setEntries(const QStringList& entries) {
+    const QStringList before = entries_;
     entries_ = entries;
+    update();
+    bool samePages = before.size() == entries.size();
+    for (int i = 0; samePages && i < count(); ++i)
+        samePages =
+            before[i].section(QLatin1Char('|'), 1) == entries[i].section(QLatin1Char('|'), 1);
+    if (samePages && active_ >= 0) return;
     active_ = -1;
     hot_ = -1;
     if (!entries_.isEmpty()) setActiveIndex(0);
-    update();
 }
 
 QString TMyPager::caption(int index) const {

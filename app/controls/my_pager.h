@@ -13,10 +13,13 @@ namespace sv::controls {
 
 class TMyPager : public QWidget {
     Q_OBJECT
+    // Window translation replaces the captions of the entries by name.
+    Q_PROPERTY(QStringList entries READ entries WRITE setEntries)
   public:
     explicit TMyPager(QWidget* parent = nullptr);
 
-    // Replaces the entries; the first tab is chosen (none without entries).
+    // Replaces the entries; the first tab is chosen (none without entries),
+    // unless only the captions changed (a translation): the choice stays.
     void setEntries(const QStringList& entries);
     const QStringList& entries() const { return entries_; }
     int count() const { return int(entries_.size()); }

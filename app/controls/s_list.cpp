@@ -37,7 +37,7 @@ TSList::TSList(QWidget* parent) : QWidget(parent) {
 
 TSList::~TSList() = default;
 
-SListGeometry TSList::geometry() const {
+SListGeometry TSList::listGeometry() const {
     SListGeometry g;
     g.client = rect();
     g.itemHeight = itemHeight_;
@@ -90,17 +90,17 @@ void TSList::SetCur(int index) {
 
 void TSList::CenterItem(int index) {
     if (index < 0 || index >= Count()) return;
-    topItem_ = std::clamp(index - VisibleCount() / 2, 0, geometry().maxTopItem());
+    topItem_ = std::clamp(index - VisibleCount() / 2, 0, listGeometry().maxTopItem());
     update();
 }
 
 QRect TSList::ItemRect(int index) const {
     if (index < 0 || index >= Count()) return {};
-    return geometry().itemRect(index, topItem_);
+    return listGeometry().itemRect(index, topItem_);
 }
 
 int TSList::ItemAtPos(int /*x*/, int y) const {
-    return geometry().itemAt(y, topItem_);
+    return listGeometry().itemAt(y, topItem_);
 }
 
 void TSList::RefreshItem(int index) {
@@ -116,7 +116,7 @@ void TSList::EndUpdate() {
     if (updateCount_ == 0 || --updateCount_ > 0) return;
     if (index_ >= Count()) index_ = Count() - 1;
     clampTopItem();
-    if (geometry().allFit()) topItem_ = 0;
+    if (listGeometry().allFit()) topItem_ = 0;
     if (Count() == 0) {
         index_ = cur_ = -1;
         topItem_ = 0;
@@ -157,7 +157,7 @@ void TSList::setColour(QColor& field, const QColor& value) {
 }
 
 void TSList::clampTopItem() {
-    topItem_ = std::clamp(topItem_, 0, geometry().maxTopItem());
+    topItem_ = std::clamp(topItem_, 0, listGeometry().maxTopItem());
 }
 
 void TSList::resizeEvent(QResizeEvent* event) {
@@ -179,7 +179,7 @@ void TSList::changeEvent(QEvent* event) {
 // ---- Scrolling --------------------------------------------------------------
 
 void TSList::scrollBy(int step) {
-    const int top = std::clamp(topItem_ + step, 0, geometry().maxTopItem());
+    const int top = std::clamp(topItem_ + step, 0, listGeometry().maxTopItem());
     if (top == topItem_) return;
     topItem_ = top;
     update();
@@ -231,7 +231,7 @@ void TSList::mousePressEvent(QMouseEvent* event) {
     dragAsked_ = false;
     if (pressItem_ >= 0) SetIndex(pressItem_);
     if (hotTrack_) return;
-    const SListGeometry g = geometry();
+    const SListGeometry g = listGeometry();
     if (g.topStrip().contains(point)) {
         scrolling_ = Scrolling::Strip;
         startScrolling(-1);
@@ -260,7 +260,7 @@ void TSList::mouseMoveEvent(QMouseEvent* event) {
         middleButtonScroll(point.y());
         return;
     }
-    const QRect area = geometry().itemArea();
+    const QRect area = listGeometry().itemArea();
     if (hotTrack_) {
         if (point.y() < area.top()) {
             scrolling_ = Scrolling::HotTrack;

@@ -50,7 +50,7 @@ class TSList : public QWidget {
     void SetCur(int index);
     int TopItem() const { return topItem_; }
     void CenterItem(int index);
-    int VisibleCount() const { return geometry().visibleCount(); }
+    int VisibleCount() const { return listGeometry().visibleCount(); }
 
     QRect ItemRect(int index) const;
     int ItemAtPos(int x, int y) const;
@@ -58,8 +58,9 @@ class TSList : public QWidget {
     void RefreshAll();
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
-    bool scrollStripsShown() const { return !geometry().allFit(); }
-    SListGeometry geometry() const;
+    bool scrollStripsShown() const { return !listGeometry().allFit(); }
+    // Where the rows, bars and strips lie at the list's present size.
+    SListGeometry listGeometry() const;
 
     // Bars, options and look.
     QString Caption() const { return caption_; }

@@ -37,7 +37,7 @@ void TSList::repaintPicture() {
     picture_.fill(color_);
     QPainter painter(&picture_);
     painter.setFont(font());
-    const SListGeometry g = geometry();
+    const SListGeometry g = listGeometry();
     const int last = std::min(Count(), topItem_ + g.visibleCount());
     for (int i = topItem_; i < last; ++i) paintItem(painter, i, g.itemRect(i, topItem_));
 

@@ -24,6 +24,7 @@
 #include "app/core/runtime_folder.h"
 #include "app/core/state_files.h"
 #include "app/core/switches.h"
+#include "app/menus/s_menu.h"
 #include "app/shell/application.h"
 #include "app/shell/external_requests.h"
 #include "app/shell/message_bridge.h"
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
     context.perUserFolder = sv::app::perUserDirectory(context.executablePath);
     context.skinHome = skinHomeFor(context.executablePath);
     sv::controls::setSkinHome(context.skinHome);
+    // Controls that drop a menu get the program's pop-up menu.
+    sv::app::installPopupMenus();
     context.workingFolder = currentFolder();
     const std::string workingFolder = context.workingFolder;
 

@@ -306,7 +306,7 @@ TEST_F(ListTest, MiddleButtonAndStripScrolling) {
     // A plain list scrolls while a strip is held, and keeps Index in view.
     list.CenterItem(0);
     list.SetIndex(0);
-    const QPoint bottomStrip = list.geometry().bottomStrip().center();
+    const QPoint bottomStrip = list.listGeometry().bottomStrip().center();
     press(list, bottomStrip);
     EXPECT_EQ(list.scrollStep(), 1);
     QTest::qWait(100);

@@ -1,0 +1,80 @@
+// TSMenu: the program's pop-up menu, a frameless pop-up window filled by a
+// TSList. It is filled from menu text, shown at a point with a two-letter
+// alignment and kept inside the screen, and either left open (popup) or
+// waited for (choose). Choosing an item closes the menu and every parent
+// menu it was opened from; an item that opens a submenu asks OnGetSubmenu
+// to fill a new menu shown at the item's right edge, which inherits the
+// handlers. Escape closes the menu, Left a submenu. GUI thread only.
+#pragma once
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "app/controls/popup_menu.h"
+#include "app/controls/s_list.h"
+
+namespace sv::app {
+
+class TSMenu : public QWidget, public controls::PopupMenu {
+    Q_OBJECT
+  public:
+    explicit TSMenu(QWidget* owner = nullptr);
+    ~TSMenu() override;
+
+    // "parse text": appends the items of a menu text.
+    void parseText(const QString& text);
+    // "set text": replaces the items.
+    void setMenuText(const QString& text) override;
+    int itemCount() const override { return list_->Count(); }
+    controls::TSList& list() { return *list_; }
+
+    void setTitle(const QString& title) { list_->SetCaption(title); }
+    // The least width, 50 unless set.
+    void setMinimumMenuWidth(int width) { minimumWidth_ = width; }
+
+    // The size the items ask for, within a third of the screen's width
+    // and the screen's height.
+    QSize menuSize() const;
+    // Where a menu of `size` shown at `at` with `alignment` lies, kept
+    // inside `screen`. Alignment: first letter horizontal ('l' left edge at
+    // x, 'r' right edge, 'c' centred), second vertical ('t', 'b', 'c'); one
+    // letter alone: 'b' or 't' mean "l" + it, any other that letter + "t";
+    // none means "lt". Letters are taken in either case.
+    static QRect placement(QPoint at, QSize size, const QString& alignment, const QRect& screen);
+
+    void popup(QPoint at, const QString& alignment) override;
+    // Shows the menu and waits: the chosen item's command, or empty when the
+    // menu closed without a choice.
+    QString choose(QPoint at, const QString& alignment);
+
+    // The open submenu, if any.
+    TSMenu* submenu() const { return child_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void showAt(QPoint at, const QString& alignment);
+    void itemChosen(controls::TItemRec& item);
+    void openSubmenu(controls::TItemRec& item);
+    void closeSubmenu();
+    // This menu and the menus it was opened from, innermost first.
+    TSMenu* root();
+    void closeChain();
+
+    controls::TSList* list_;
+    int minimumWidth_ = 50;
+    QPointer<TSMenu> parentMenu_;
+    QPointer<TSMenu> child_;
+    QEventLoop* waiting_ = nullptr;  // set while choose() waits
+    QString chosen_;
+};
+
+// Lets the controls make TSMenus (TMenuButton's menus).
+void installPopupMenus();
+
+}  // namespace sv::app
