@@ -57,15 +57,20 @@ struct SinkChoice {
     enum class Kind { Device, Null, Wav } kind = Kind::Device;
     std::string path;
     bool fast = false;
+    // With fast: at most this many times real time (0: no limit). Tests that
+    // must act while a stream still plays use it, so that a test thread held
+    // up by a busy machine does not find the stream already ended.
+    int speedLimit = 0;
 };
 
-// "device", "null", "wav:PATH" or "wav:PATH,fast"; nullopt for anything else.
+// "device", "null", "wav:PATH", "wav:PATH,fast" or "wav:PATH,fast=N" (N from 1
+// to 1000); nullopt for anything else.
 std::optional<SinkChoice> parseSinkChoice(std::string_view text);
 
 std::unique_ptr<Sink> makeNullSink(Format format, size_t latencyFrames);
 // Null and *error set when the file cannot be created.
 std::unique_ptr<Sink> makeWavSink(const std::string& path, Format format, bool fast,
-                                  size_t latencyFrames, std::string* error);
+                                  size_t latencyFrames, std::string* error, int speedLimit = 0);
 std::unique_ptr<Sink> makeSdlSink(Format format, int device, size_t latencyFrames,
                                   std::string* error);
 std::vector<std::string> sdlDeviceNames();

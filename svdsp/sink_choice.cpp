@@ -1,9 +1,10 @@
 // Which sink the output opens: a test's override, else parameter 7 (1 = the
 // null sink), else the environment variable SVDSP_SINK ("device", "null",
-// "wav:PATH", "wav:PATH,fast"), else the device. When the chosen sink cannot
+// "wav:PATH", "wav:PATH,fast", "wav:PATH,fast=N"), else the device. When the chosen sink cannot
 // open, the output goes to the null sink and says so on the debug output
 // once, not again until a device has opened in between.
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/debug_output.h"
@@ -35,6 +36,17 @@ std::optional<SinkChoice> parseSinkChoice(std::string_view text) {
     if (text.ends_with(",fast")) {
         choice.fast = true;
         text.remove_suffix(5);
+    } else if (const size_t mark = text.rfind(",fast="); mark != std::string_view::npos) {
+        const std::string_view number = text.substr(mark + 6);
+        int speed = 0;
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), speed);
+        if (error != std::errc() || end != number.data() + number.size() || speed < 1 ||
+            speed > 1000)
+            return std::nullopt;
+        choice.fast = true;
+        choice.speedLimit = speed;
+        text.remove_suffix(text.size() - mark);
     }
     if (text.empty()) return std::nullopt;
     choice.kind = SinkChoice::Kind::Wav;
@@ -61,7 +73,8 @@ std::unique_ptr<Sink> openSink(const outParamsRec& params,
         case SinkChoice::Kind::Null:
             return makeNullSink(format, latencyFrames);
         case SinkChoice::Kind::Wav:
-            if (auto sink = makeWavSink(choice->path, format, choice->fast, latencyFrames, &error))
+            if (auto sink = makeWavSink(choice->path, format, choice->fast, latencyFrames, &error,
+                                        choice->speedLimit))
                 return sink;
             // Asked for by name: said every time it fails.
             sv::debugLinef("svdsp: cannot write the WAV file %s (%s); playing to the null sink",

@@ -2,7 +2,8 @@
 // format. The file grows as a temporary next to the target and replaces it by
 // one rename when the sink closes, so a reader never sees half a file and a
 // failed write leaves the old file as it was (the failure is said once on the
-// debug output). Real time by the clock, or as fast as the streams deliver.
+// debug output). Real time by the clock, or as fast as the streams deliver,
+// optionally no faster than a given multiple of real time.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,23 +66,32 @@ bool writeAll(int fd, const std::byte* data, size_t size) {
 class WavSink final : public Sink {
   public:
     WavSink(std::string path, std::string temporary, UniqueFd fd, Format format, bool fast,
-            size_t latencyFrames)
+            size_t latencyFrames, int speedLimit)
         : path_(std::move(path)),
           temporary_(std::move(temporary)),
           fd_(std::move(fd)),
           format_(format),
           fast_(fast),
-          clock_(format.rate, latencyFrames) {}
+          limited_(fast && speedLimit > 0),
+          // A limited fast sink runs its clock that many times faster, with
+          // as much room ahead of it in time as a real-time one.
+          clock_(format.rate * (limited_ ? speedLimit : 1),
+                 latencyFrames * size_t(limited_ ? speedLimit : 1)) {}
 
     ~WavSink() override { finish(); }
 
+    // A fast sink is never paced: the mix waits for the streams' data
+    // instead of playing silence when they are late.
     bool paced() const override { return !fast_; }
-    size_t writableFrames() override { return fast_ ? SIZE_MAX / 2 : clock_.writable(); }
+    size_t writableFrames() override {
+        return fast_ && !limited_ ? SIZE_MAX / 2 : clock_.writable();
+    }
     size_t bufferedFrames() override { return fast_ ? 0 : clock_.buffered(); }
     void pause() override { clock_.pause(); }
 
     void write(std::span<const double> samples) override {
-        if (!fast_) clock_.wrote(samples.size() / static_cast<size_t>(format_.channels));
+        if (!fast_ || limited_)
+            clock_.wrote(samples.size() / static_cast<size_t>(format_.channels));
         if (failed_) return;
         encodePcm(samples, format_.bits, bytes_);
         if (bytes_.size() >= kWriteBytes) flush();
@@ -118,6 +128,7 @@ class WavSink final : public Sink {
     UniqueFd fd_;
     Format format_;
     bool fast_;
+    bool limited_;
     bool failed_ = false;
     PaceClock clock_;
     uint64_t dataBytes_ = 0;
@@ -127,7 +138,7 @@ class WavSink final : public Sink {
 }  // namespace
 
 std::unique_ptr<Sink> makeWavSink(const std::string& path, Format format, bool fast,
-                                  size_t latencyFrames, std::string* error) {
+                                  size_t latencyFrames, std::string* error, int speedLimit) {
     const std::filesystem::path target(path);
     if (target.filename().empty()) {
         *error = "no file name";
@@ -151,7 +162,7 @@ std::unique_ptr<Sink> makeWavSink(const std::string& path, Format format, bool f
         return nullptr;
     }
     return std::make_unique<WavSink>(path, std::move(temporary), std::move(fd), format, fast,
-                                     latencyFrames);
+                                     latencyFrames, speedLimit);
 }
 
 }  // namespace sv::dsp

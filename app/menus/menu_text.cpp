@@ -26,8 +26,7 @@ std::vector<std::unique_ptr<controls::TItemRec>> parseMenuText(const QString& te
     for (const QString& line : lines) {
         auto item = std::make_unique<controls::TItemRec>();
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
-        if (bar > 0)
-            item->caption = QString::fromStdString(localize(line.left(bar).toStdString()));
+        if (bar > 0) item->caption = QString::fromStdString(localize(line.left(bar).toStdString()));
         item->command = bar < 0 ? line : line.mid(bar + 1);
         item->isSubmenu = takeMark(item->command, QLatin1Char('\\'));
         item->hasSubmenu = takeMark(item->command, QLatin1Char('/'));

@@ -2,7 +2,9 @@
 // close and its fall-back, the parameters' validation, PCM conversion (over
 // blocks long enough for the vectorised loops, against nearbyint and clamp
 // sample by sample), the limiter (against its rule applied frame by frame).
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "svdsp/sink.h"
 #include "svdsp/tests/dsp_test_support.h"
@@ -18,6 +20,7 @@ TEST(SinkChoiceTest, ParsesTheSinkNames) {
         SinkChoice::Kind kind;
         const char* path;
         bool fast;
+        int speedLimit = 0;
     };
     using K = SinkChoice::Kind;
     const std::vector<Case> cases = {
@@ -25,6 +28,10 @@ TEST(SinkChoiceTest, ParsesTheSinkNames) {
         {"null", true, K::Null, "", false},
         {"wav:/tmp/a.wav", true, K::Wav, "/tmp/a.wav", false},
         {"wav:/tmp/a,b.wav,fast", true, K::Wav, "/tmp/a,b.wav", true},
+        {"wav:/tmp/a.wav,fast=20", true, K::Wav, "/tmp/a.wav", true, 20},
+        {"wav:/tmp/a.wav,fast=0", false, K::Device, "", false},
+        {"wav:/tmp/a.wav,fast=2x", false, K::Device, "", false},
+        {"wav:/tmp/a.wav,fast=", false, K::Device, "", false},
         {"wav:", false, K::Device, "", false},
         {"wav:,fast", false, K::Device, "", false},
         {"speakers", false, K::Device, "", false},
@@ -37,7 +44,27 @@ TEST(SinkChoiceTest, ParsesTheSinkNames) {
         EXPECT_EQ(choice->kind, c.kind) << c.text;
         EXPECT_EQ(choice->path, c.path) << c.text;
         EXPECT_EQ(choice->fast, c.fast) << c.text;
+        EXPECT_EQ(choice->speedLimit, c.speedLimit) << c.text;
     }
+}
+
+TEST(WavSinkTest, AFastSinkWithALimitTakesNoMoreThanThatManyTimesRealTime) {
+    sv::test::TempDir dir;
+    std::string error;
+    const Format format{8000, 1, 16};
+    auto sink = makeWavSink(dir.file("fast.wav"), format, true, 800, &error, 10);
+    ASSERT_TRUE(sink) << error;
+    EXPECT_FALSE(sink->paced()) << "late streams are waited for, not filled with silence";
+    const size_t room = sink->writableFrames();
+    EXPECT_EQ(room, 8000u) << "a tenth of a second of room, at ten times the rate";
+    sink->write(std::vector<double>(room, 0.0));
+    EXPECT_LT(sink->writableFrames(), 800u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(sink->writableFrames(), 2000u) << "it drains at ten times real time";
+    auto unlimited = makeWavSink(dir.file("faster.wav"), format, true, 800, &error);
+    ASSERT_TRUE(unlimited) << error;
+    unlimited->write(std::vector<double>(100000, 0.0));
+    EXPECT_GT(unlimited->writableFrames(), 1000000u);
 }
 
 TEST(WavSinkTest, ReplacesTheOldFileOnlyWhenComplete) {

@@ -37,12 +37,12 @@ TEST(MenuPlacement, TheAlignmentPicksTheCornerAndTheScreenKeepsTheMenu) {
         QPoint at;
         QPoint topLeft;
     } cases[] = {
-        {"", {300, 300}, {300, 300}},     {"lt", {300, 300}, {300, 300}},
-        {"rt", {300, 300}, {200, 300}},   {"cc", {300, 300}, {250, 270}},
-        {"lb", {300, 300}, {300, 240}},   {"RB", {300, 300}, {200, 240}},
-        {"b", {300, 300}, {300, 240}},    {"t", {300, 300}, {300, 300}},
-        {"r", {300, 300}, {200, 300}},    {"c", {300, 300}, {250, 300}},
-        {"lt", {950, 780}, {900, 740}},   {"rb", {20, 10}, {0, 0}},
+        {"", {300, 300}, {300, 300}},   {"lt", {300, 300}, {300, 300}},
+        {"rt", {300, 300}, {200, 300}}, {"cc", {300, 300}, {250, 270}},
+        {"lb", {300, 300}, {300, 240}}, {"RB", {300, 300}, {200, 240}},
+        {"b", {300, 300}, {300, 240}},  {"t", {300, 300}, {300, 300}},
+        {"r", {300, 300}, {200, 300}},  {"c", {300, 300}, {250, 300}},
+        {"lt", {950, 780}, {900, 740}}, {"rb", {20, 10}, {0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TSMenu::placement(c.at, size, c.alignment, screen).topLeft(), c.topLeft)
@@ -88,9 +88,7 @@ TEST_F(MenuTest, ASubmenuInheritsTheHandlersAndAChoiceClosesTheChain) {
     QPointer<TSMenu> menu = new TSMenu;
     menu->setMenuText("Play|play\nMore|\\more");
     QStringList chosen;
-    menu->OnClick = [&](controls::PopupMenu&, controls::TItemRec& item) {
-        chosen << item.command;
-    };
+    menu->OnClick = [&](controls::PopupMenu&, controls::TItemRec& item) { chosen << item.command; };
     menu->OnGetSubmenu = [](controls::PopupMenu&, controls::TItemRec& item,
                             controls::PopupMenu& submenu) {
         if (item.command == "more") submenu.setMenuText("Deep|deep");
@@ -120,7 +118,8 @@ TEST_F(MenuTest, AMenuButtonDropsItsItemsUnderItself) {
     form.show();
     QString command, caption;
     button->OnClick = [](controls::TMyButton& sender) {
-        static_cast<controls::TMenuButton&>(sender).Items = QStringList{"Lower|lower", "Upper|upper"};
+        static_cast<controls::TMenuButton&>(sender).Items =
+            QStringList{"Lower|lower", "Upper|upper"};
     };
     button->OnCommand = [&](controls::TMenuButton&, const QString& c, const QString& t) {
         command = c;

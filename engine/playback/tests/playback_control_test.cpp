@@ -1,8 +1,9 @@
 // Playback control end to end: an installation whose plugins folder holds
 // the real decoders and the test decoder (tdec1.dec, tdec2.dec), the output
-// going to the fast WAV sink, and a window target of the test's receiving the
-// replies. The WAV file holds exactly the frames that were mixed, so the
-// played audio is checked against the source frame by frame, fades included.
+// going to the fast WAV sink (at most twenty times real time), and a window
+// target of the test's receiving the replies. The WAV file holds exactly the
+// frames that were mixed, so the played audio is checked against the source
+// frame by frame, fades included.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -116,7 +117,10 @@ class PlaybackControl : public ::testing::Test {
         fs::copy_file(TEST_DECODER, dir.file("app/plugins/tdec2.dec"));
         resetConfigStore(dir.file("app/bin/sonvel"));
         setConfigMode("Sonvel", 1);
-        setenv("SVDSP_SINK", ("wav:" + dir.file("out.wav") + ",fast").c_str(), 1);
+        // Fast, but no more than twenty times real time: a test may have to
+        // act while a stream still plays, even when a busy machine holds its
+        // thread up for a while.
+        setenv("SVDSP_SINK", ("wav:" + dir.file("out.wav") + ",fast=20").c_str(), 1);
         outFree();  // the next stream opens the output with this sink
         initPlugins();
         window = sv::registerWindowTarget();
