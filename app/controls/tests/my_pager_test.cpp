@@ -2,11 +2,16 @@
 // hidden, entries without a page, and choosing by click and wheel.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 #include <vector>
 
 #include "app/controls/my_pager.h"
+#include "app/controls/process_window_state.h"
+#include "app/controls/s_panel.h"
+#include "app/controls/skin_window.h"
 #include "app/controls/tests/window_fixture.h"
 
 namespace sv::controls::test {
@@ -56,6 +61,41 @@ TEST(Pager, ATabShowsItsPageAndHidesTheOtherEntriesPages) {
     EXPECT_EQ(pager->activeIndex(), 1);
     EXPECT_EQ(changes, (std::vector<int>{0, 2, 3, 1}))
         << "choosing the chosen tab again is no change";
+}
+
+// A fixed window with a left pager in the default skin, tabs on its strip.
+TEST(Pager, ScreenshotOnTheDefaultSkinsPagerStrip) {
+    ensureOffscreenApplication();
+    setSkinHome(SONVEL_STAGE_HOME);
+    {
+        TSkinWindow window(3);
+        window.setWindowTitle("Equaliser");
+        QFont font("DejaVu Sans");
+        font.setPixelSize(11);
+        window.setFont(font);
+        auto* client = new TSPanel(&window);
+        client->setObjectName("client");
+        client->resize(300, 250);
+        window.ApplySkin();
+        for (const char* name : {"equalizer", "mixer", "transition"}) {
+            auto* page = new TSPanel(client);
+            page->setObjectName(name);
+            page->setColor(QColor("#1B1E23"));
+            page->setGeometry(24, 4, 270, 240);
+            auto* title = new QLabel(QString("The %1 page").arg(name), page);
+            title->setStyleSheet("color: #D8DCE0");
+            title->move(10, 10);
+        }
+        auto* pager = new TMyPager(&window);
+        pager->setGeometry(4, 26, 18, window.height() - 30);
+        pager->setEntries({"Equalizer|equalizer", "Mixer|mixer", "Transition|transition"});
+        pager->setActiveIndex(1);
+        showAndWait(window);
+        const QString folder = QStringLiteral(SONVEL_SCREENSHOT_DIR);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(window.grab().toImage().save(folder + "/pager.png"));
+    }
+    setSkinHome({});
 }
 
 }  // namespace
