@@ -18,14 +18,16 @@ QLineEdit, QComboBox, QPlainTextEdit {
     selection-background-color: #C8742E; selection-color: #121418;
 }
 QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border-color: #FF9A3C; }
+QLineEdit:!focus, QComboBox:!focus, QPlainTextEdit:!focus {
+    selection-background-color: #3C4048; selection-color: #E6E8EA;
+}
+QLabel { color: #D8DCE0; }
+QLabel:disabled { color: #8A8D94; }
 QLineEdit:disabled, QComboBox:disabled, QPlainTextEdit:disabled { color: #8A8D94; }
 QLineEdit { padding: 0 3px; }
 QComboBox { padding: 0 3px; }
 QComboBox::drop-down { border: none; width: 16px; }
-QComboBox::down-arrow {
-    width: 0; height: 0; border-left: 4px solid transparent;
-    border-right: 4px solid transparent; border-top: 5px solid #FFB870;
-}
+QComboBox::down-arrow { image: none; }
 QComboBox QAbstractItemView {
     background: #121418; color: #E6E8EA; border: 1px solid #FF9A3C;
     selection-background-color: #C8742E; selection-color: #121418; outline: none;

@@ -9,6 +9,7 @@
 #include "app/controls/menu_button.h"
 #include "app/controls/s_panel.h"
 #include "app/core/localize.h"
+#include "app/dialogs/dialog_combo_box.h"
 #include "app/dialogs/dialog_look.h"
 #include "app/dialogs/message_kind.h"
 #include "app/dialogs/msg_dlg.h"
@@ -89,7 +90,7 @@ TInputDlg::TInputDlg(const QString& title, const QStringList& prompts, const QSt
             }
             case InputField::list:
             case InputField::editableList: {
-                auto* list = new QComboBox(client);
+                auto* list = new DialogComboBox(client);
                 list->addItems(prompt.items);
                 if (prompt.field == InputField::editableList) {
                     list->setEditable(true);

@@ -27,13 +27,25 @@ TEST_F(InputDialog, ModifiersChooseTheFieldAndLeaveTheLabel) {
     const struct {
         const char* prompt;
         const char* label;
-        const char* field;  // class name
+        const char* field;  // the class it is
         QStringList items;
         bool editable, snippets;
         int height;
     } cases[] = {
-        {"{list:a\nb}Choose", "Choose", "QComboBox", {"a", "b"}, false, false, 20},
-        {"{ELIST:x\r\ny\n}Pick", "Pick", "QComboBox", {"x", "y"}, true, false, 20},
+        {"{list:a\nb}Choose",
+         "Choose",
+         "sv::dialogs::DialogComboBox",
+         {"a", "b"},
+         false,
+         false,
+         20},
+        {"{ELIST:x\r\ny\n}Pick",
+         "Pick",
+         "sv::dialogs::DialogComboBox",
+         {"x", "y"},
+         true,
+         false,
+         20},
         {"{ml}Notes", "Notes", "QPlainTextEdit", {}, false, false, 100},
         {"{ml}{list:a}Notes", "{list:a}Notes", "QPlainTextEdit", {}, false, false, 100},
         {"{slist:One|+1\nTwo|2}{Ml}Both", "Both", "QPlainTextEdit", {}, false, true, 100},
@@ -50,7 +62,8 @@ TEST_F(InputDialog, ModifiersChooseTheFieldAndLeaveTheLabel) {
         const auto& c = cases[i];
         QWidget& field = dialog.field(i);
         EXPECT_EQ(dialog.label(i).text(), c.label) << c.prompt;
-        EXPECT_EQ(QString(field.metaObject()->className()), c.field) << c.prompt;
+        EXPECT_TRUE(field.inherits(c.field))
+            << c.prompt << " is a " << field.metaObject()->className();
         if (auto* list = qobject_cast<QComboBox*>(&field)) {
             EXPECT_EQ(itemsOf(*list), c.items) << c.prompt;
             EXPECT_EQ(list->isEditable(), c.editable) << c.prompt;
