@@ -15,6 +15,15 @@ namespace {
 
 using MessageBox = Dialogs;
 
+// `act`, and a close a second later should it leave the box open, so that
+// a wrong key fails the case instead of hanging the test.
+std::function<void(TMsgDlg&)> closingLater(std::function<void(TMsgDlg&)> act) {
+    return [act = std::move(act)](TMsgDlg& box) {
+        act(box);
+        QTimer::singleShot(1000, &box, [&box] { box.close(); });
+    };
+}
+
 QWidget& clientOf(TMsgDlg& box) {
     return *box.findChild<QWidget*>(QStringLiteral("client"));
 }
@@ -34,7 +43,7 @@ TEST_F(MessageBox, EachWayOutGivesItsModalResult) {
         {"closed", [](TMsgDlg& box) { box.close(); }, 2},
     };
     for (const auto& c : cases) {
-        whenShown<TMsgDlg>(c.act);
+        whenShown<TMsgDlg>(closingLater(c.act));
         EXPECT_EQ(showMessageBox("Save the playlist?", 3, yesNoCancel), c.result) << c.how;
     }
 }
@@ -58,7 +67,7 @@ TEST_F(MessageBox, EnterAndEscapeClickTheDefaultAndCancelButtonsOfEachSet) {
     for (const auto& c : cases) {
         for (const auto& [key, expected] :
              {std::pair{Qt::Key_Return, c.enter}, std::pair{Qt::Key_Escape, c.escape}}) {
-            whenShown<TMsgDlg>([key](TMsgDlg& box) { pressKey(box, key); });
+            whenShown<TMsgDlg>(closingLater([key](TMsgDlg& box) { pressKey(box, key); }));
             EXPECT_EQ(showMessageBox("Go on?", 0, c.buttons), expected)
                 << "buttons " << c.buttons << (key == Qt::Key_Return ? " Enter" : " Escape");
         }
@@ -158,6 +167,18 @@ TEST_F(MessageBox, TextAndCaptionsAreLocalised) {
     TMsgDlg box("<b>Rock & Roll</b>", 2, mbYesToAll, TMsgDlg::Mode::modal);
     EXPECT_EQ(box.button(9)->Caption(), "Yes to all");
     EXPECT_EQ(box.textLabel().textFormat(), Qt::PlainText) << "names show as they are";
+}
+
+TEST_F(MessageBox, NamesGoIntoTheTranslatedTemplateAndAreShownAsTheyAre) {
+    showNotice("SavePromptForTest###Save changes to %s?", {"Mix ###1 100%"}, 3);
+    ASSERT_NE(currentNotice(), nullptr);
+    EXPECT_EQ(currentNotice()->textLabel().text(), "Save changes to Mix ###1 100%?");
+    currentNotice()->close();
+    whenShown<TMsgDlg>([](TMsgDlg& box) {
+        EXPECT_EQ(box.textLabel().text(), "Delete A###B?");
+        pressKey(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(showMessageBox("DeleteForTest###Delete %s?", {"A###B"}, 3, mbYes | mbNo), 6);
 }
 
 TEST_F(MessageBox, OnlyOneNoticeLivesAtATimeAndClosingFreesIt) {
