@@ -47,7 +47,9 @@ TInplaceEditWnd::TInplaceEditWnd(QWidget* owner, const QRect& screenRect, const 
     setObjectName(QStringLiteral("InplaceEdit"));
     setAttribute(Qt::WA_DeleteOnClose);
     if (owner) {
+        // It looks like part of the owner: its font and colours.
         setFont(owner->font());
+        setPalette(owner->palette());
         connect(owner, &QObject::destroyed, this, &QWidget::close);
     }
     setGeometry(screenRect.adjusted(-1, -1, 1, 1));
