@@ -17,6 +17,7 @@ packages=(
   mpg123 lame flac vorbis-tools    # reference decoders and fixture encoders of the decoder tests
   qt6-base-dev                     # the program's windows
   xvfb xauth fonts-dejavu-core     # screenshots of the windows in tests
+  libcanberra-dev                  # event sounds of the message boxes
 )
 
 missing=()
