@@ -9,6 +9,7 @@
 
 #include "app/controls/control_colors.h"
 #include "app/controls/control_pictures.h"
+#include "app/controls/value_keys.h"
 
 namespace sv::controls {
 
@@ -143,25 +144,13 @@ void TKnob::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TKnob::keyPressEvent(QKeyEvent* event) {
-    int next = pos_;
-    switch (event->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-            next = pos_ - keyStep_;
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-            next = pos_ + keyStep_;
-            break;
-        case Qt::Key_Home:
-            if (min_ <= 0 && 0 <= max_) next = 0;
-            break;
-        default:
-            TKeybBkgndCtl::keyPressEvent(event);
-            return;
+    const std::optional<int> next = valueForKey(event->key(), pos_, keyStep_, min_, max_);
+    if (!next) {
+        TKeybBkgndCtl::keyPressEvent(event);
+        return;
     }
     const int before = pos_;
-    setPos(next);
+    setPos(*next);
     if (pos_ == before) return;
     fire(OnChanging);
     fire(OnChange);

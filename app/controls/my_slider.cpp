@@ -8,6 +8,7 @@
 
 #include "app/controls/control_colors.h"
 #include "app/controls/control_pictures.h"
+#include "app/controls/value_keys.h"
 
 namespace sv::controls {
 
@@ -193,26 +194,14 @@ void TMySlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TMySlider::keyPressEvent(QKeyEvent* event) {
-    const int step = keyStep_ != 0 ? keyStep_ : step_;
-    int next = pos_;
-    switch (event->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-            next = pos_ - step;
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Right:
-            next = pos_ + step;
-            break;
-        case Qt::Key_Home:
-            if (min_ <= 0 && 0 <= max_) next = 0;
-            break;
-        default:
-            TKeybBkgndCtl::keyPressEvent(event);
-            return;
+    const std::optional<int> next =
+        valueForKey(event->key(), pos_, keyStep_ != 0 ? keyStep_ : step_, min_, max_);
+    if (!next) {
+        TKeybBkgndCtl::keyPressEvent(event);
+        return;
     }
     const int before = pos_;
-    setPos(next);
+    setPos(*next);
     if (pos_ == before) return;
     fire(OnChanging);
     fire(OnChange);
