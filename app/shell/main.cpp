@@ -6,6 +6,7 @@
 // the window is created. Nothing is written before the instance lock is held.
 #include <unistd.h>
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/controls/display_environment.h"
@@ -144,6 +146,11 @@ int main(int argc, char** argv) {
 
     // From here on, exceptions that reach the message loop are logged.
     application.installExceptionHandler();
+
+    // Reading the system's font configuration is a good part of start-up and
+    // the first label needs it; it runs on the other core while the engine,
+    // the skin and the playlist load. The font database is thread-safe.
+    std::jthread fontWarmUp([] { QFontDatabase::families(); });
 
     // The main window's "handle": the target engine threads post to.
     std::unique_ptr<sv::app::TMainWnd> mainWindow;

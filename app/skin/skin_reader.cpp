@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
+#include <span>
 
 #include "app/skin/skin_files.h"
 #include "app/skin/skin_lines.h"
+#include "platform/bmp_image.h"
 
 namespace sv::skin {
 
@@ -28,6 +30,45 @@ void readSkinKeys(TSkin& skin, SkinTokenizer& tokenizer) {
     skin.downOffset = point("down");
     skin.hiliteDownOffset =
         skin.value("hilitedown").empty() ? skin.downOffset : point("hilitedown");
+}
+
+// Skins are plain bitmaps nearly always: those decode straight into the
+// raster engine's own format, a third of the time of the general reader.
+std::optional<QImage> decodePlainBitmap(const std::string& bytes) {
+    const auto file = std::as_bytes(std::span(bytes));
+    const std::optional<BmpLayout> layout = readBmpLayout(file, kMaxSkinSize);
+    if (!layout) return std::nullopt;
+    QImage image(layout->width, layout->height, QImage::Format_RGB32);
+    if (image.isNull()) return std::nullopt;
+    decodeBmp(file, *layout, reinterpret_cast<uint32_t*>(image.bits()),
+              size_t(image.bytesPerLine()) / sizeof(uint32_t));
+    return image;
+}
+
+// Any other picture Qt can read (compressed bitmaps, PNG, ...).
+std::optional<QImage> decodeOtherImage(const std::string& path, const std::string& bytes,
+                                       std::string* error) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.width() > kMaxSkinSize || size.height() > kMaxSkinSize) {
+        if (error) *error = path + ": the bitmap is too large";
+        return std::nullopt;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error) *error = path + ": " + reader.errorString().toStdString();
+        return std::nullopt;
+    }
+    // Painting copies straight from the bitmap, many times a second: in the
+    // raster engine's own formats that is a plain blit, in any other (24-bit
+    // BMP comes as RGB888) every copy would convert.
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != format) image.convertTo(format);
+    return image;
 }
 
 }  // namespace
@@ -53,27 +94,8 @@ SkinLoadResult buildSkin(const std::vector<std::string>& lines, QImage bitmap) {
 std::optional<QImage> loadSkinBitmap(const std::string& path, std::string* error) {
     std::optional<std::string> bytes = readSkinFile(path, error, kMaxSkinBitmapFileSize);
     if (!bytes) return std::nullopt;
-    QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.width() > kMaxSkinSize || size.height() > kMaxSkinSize) {
-        if (error) *error = path + ": the bitmap is too large";
-        return std::nullopt;
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        if (error) *error = path + ": " + reader.errorString().toStdString();
-        return std::nullopt;
-    }
-    // Painting copies straight from the bitmap, many times a second: in the
-    // raster engine's own formats that is a plain blit, in any other (24-bit
-    // BMP comes as RGB888) every copy would convert.
-    const QImage::Format format =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != format) image.convertTo(format);
-    return image;
+    if (std::optional<QImage> plain = decodePlainBitmap(*bytes)) return plain;
+    return decodeOtherImage(path, *bytes, error);
 }
 
 SkinLoadResult loadSkin(const std::string& descriptionPath, const std::string& bitmapPath,

@@ -12,6 +12,7 @@
 #include "app/skin/skin_files.h"
 #include "app/skin/skin_lines.h"
 #include "app/skin/skin_loader.h"
+#include "app/skin/skin_reader.h"
 #include "app/skin/skin_text.h"
 #include "app/skin/tests/skin_fixture.h"
 
@@ -348,6 +349,43 @@ TEST(SkinFormat, TextFitting) {
     EXPECT_LE(metrics.horizontalAdvance(fitted), width);
     EXPECT_GT(metrics.horizontalAdvance(title.left(fitted.size() - 2) + "..."), width);
     EXPECT_EQ(fitText(title, 1, metrics), QStringLiteral("..."));
+}
+
+// Plain bitmaps take our own decoder, everything else Qt's readers: either
+// way the picture must be the one Qt reads from the file.
+TEST(SkinFormat, BitmapsReadAsQtReadsThem) {
+    const SkinHome home;
+    QImage picture(37, 11, QImage::Format_RGB32);  // odd width: padded rows
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 7, y * 23, x ^ y));
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    struct Case {
+        const char* file;
+        QImage image;
+        const char* format;
+    } const cases[] = {
+        {"rgb24.bmp", picture, "BMP"},
+        {"indexed.bmp", indexed, "BMP"},
+        {"argb32.bmp", picture.convertToFormat(QImage::Format_ARGB32), "BMP"},
+        {"png-named.bmp", picture, "PNG"},
+        {"picture.png", picture, "PNG"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = home.skins() + "/" + c.file;
+        ASSERT_TRUE(c.image.save(QString::fromStdString(path), c.format)) << c.file;
+        const std::optional<QImage> ours = loadSkinBitmap(path);
+        ASSERT_TRUE(ours) << c.file;
+        const QImage qts = QImage(QString::fromStdString(path)).convertToFormat(ours->format());
+        EXPECT_EQ(*ours, qts) << c.file;
+        EXPECT_TRUE(ours->format() == QImage::Format_RGB32 ||
+                    ours->format() == QImage::Format_ARGB32_Premultiplied)
+            << c.file;
+    }
+    std::string error;
+    const std::string damaged = home.write("damaged.bmp", "BM not a picture");
+    EXPECT_FALSE(loadSkinBitmap(damaged, &error));
+    EXPECT_NE(error.find("damaged.bmp"), std::string::npos) << error;
 }
 
 }  // namespace
