@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     format(parts[0], values, track);
 
     const std::string title = format("%t", values, track);
-    const std::string_view expected = trimmed(values[1].empty() ? "Unknown" : values[1]);
+    const std::string titleValue = values[1].empty() ? "Unknown" : values[1];
+    const std::string_view expected = trimmed(titleValue);
     if (expected.substr(0, title.size()) != title) std::abort();
     if (expected.size() <= kOutBytes - 1 && title.size() != expected.size()) std::abort();
     return 0;
