@@ -83,8 +83,7 @@ std::string replacePlaceholders(std::string_view text, const TitleValues& values
         }
         if (i + 1 == text.size()) break;  // a lone '%' at the end
         const char placeholder = asciiLowerChar(text[i + 1]);
-        const size_t next = pastCharacter(text, i + 1);
-        i = next;
+        i = pastCharacter(text, i + 1);
         if (placeholder == '%') {
             out += '%';
             continue;
