@@ -9,6 +9,7 @@
 #include "engine/describe/internal.h"
 #include "engine/engine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_root.h"
 
 namespace {
 
@@ -130,6 +131,22 @@ TEST(DescriptionFiles, FoldersAndOtherFormsAreSkipped) {
     EXPECT_EQ(descriptionFromFiles("http://host/song.mp3"), "");
     EXPECT_EQ(descriptionFromFiles("D:\\track01.cda"), "");
     EXPECT_EQ(descriptionFromFiles(dir.file("")), "");
+}
+
+TEST(DescriptionFiles, AFileThatCannotBeReadIsSkipped) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    writeFile(dir.file("descript.ion"), "song.mp3 Unreadable\n");
+    writeFile(dir.file("files.bbs"), "song.mp3 Readable\n");
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.file("descript.ion"), fs::perms::none);
+    fs::permissions(dir.file("files.bbs"), fs::perms::owner_read | fs::perms::others_read);
+    const std::string song = dir.file("song.mp3");
+    const auto result =
+        sv::test::runWithoutRoot([&] { return descriptionFromFiles(song) == "Readable"; });
+    if (result == sv::test::WithoutRoot::NotRun) GTEST_SKIP() << "cannot give up root's rights";
+    EXPECT_EQ(result, sv::test::WithoutRoot::Passed);
 }
 
 TEST(QuickDescription, NamePartWithoutExtension) {
