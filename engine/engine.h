@@ -420,6 +420,33 @@ SV_EXPORT void inSetVideoRect(uint32_t instance, int32_t sourceLeft, int32_t sou
                               int32_t sourceRight, int32_t sourceBottom, int32_t destLeft,
                               int32_t destTop, int32_t destRight, int32_t destBottom);
 
+/* ---- Descriptions and tag information ---------------------------------------
+   A tag-information text is key=value lines separated by a single LF: "title",
+   "artist", "album", "year", "track" (decimal, 0 for none), "format", and
+   whatever keys the decoders add. Keys are lower case and compare exactly.
+   Booleans are -1 (true) and 0. Every output is cut on a character boundary. */
+
+#define SV_DESC_SIZE 256      /* a description or a field: 255 bytes and the terminator */
+#define SV_TAG_INFO_SIZE 4096 /* a tag-information text: 4095 bytes and the terminator */
+
+/* The name part of the file name without its extension ('/' and '\' both
+   separate); the whole name without extension when it has no name part.
+   description holds SV_DESC_SIZE bytes. Always true. */
+SV_EXPORT int32_t fastDesc(const char* fileName, char* description);
+/* The file's tag-information text: its ID3v2 tag completed from its ID3v1
+   tag, else the decoders' text; "" when neither gives one. text holds
+   SV_TAG_INFO_SIZE bytes. */
+SV_EXPORT void getTagInfo(const char* fileName, char* text);
+/* The value of the key (after a LF, or at the start of the text; the first
+   match wins), up to the next LF. Writes at most size - 1 bytes and a
+   terminator; "" when the key is missing. True when the key was found. */
+SV_EXPORT int32_t getTagInfoKey(const char* text, const char* key, char* value, int32_t size);
+/* The five standard values: title, artist, album and year each into
+   SV_DESC_SIZE bytes, the track as a number (0 when it is not one). Any
+   output may be null. True when any of the five texts is not empty. */
+SV_EXPORT int32_t decodeTagInfo(const char* text, char* title, char* artist, char* album,
+                                char* year, int32_t* track);
+
 #ifdef __cplusplus
 }
 #endif

@@ -112,7 +112,9 @@ SV_EXPORT int32_t genreCount(void);
 /* ---- Title format ---- */
 
 /* Applies a title format (%a %t %b %y %n %e %f, @[cond][body], ![cond][body]) to
-   the values; out holds 257 bytes. track 0 means none. */
+   the values. out holds 256 bytes: at most 255 and the terminator, cut on a
+   character boundary. track 0 means none. Values are put in as they are,
+   never read as format text. */
 SV_EXPORT void formatDesc(const char* format, const char* fileName, const char* title,
                           const char* artist, const char* album, const char* year, int32_t track,
                           char* out);

@@ -82,7 +82,7 @@ std::string encodeDescRecord(const DescRecord& record) {
 
 std::optional<DescRecord> decodeDescRecord(std::string_view bytes) {
     if (bytes.size() < 8) return std::nullopt;
-    return DescRecord{getLittleEndian(bytes, 0, 8), textAt(bytes, 8, kDescriptionMaxBytes)};
+    return DescRecord{getLittleEndian(bytes, 0, 8), textAt(bytes, 8, kDescriptionBytes - 1)};
 }
 
 std::string encodeInfoRecord(const InfoRecord& record) {
@@ -98,7 +98,7 @@ std::string encodeInfoRecord(const InfoRecord& record) {
 std::optional<InfoRecord> decodeInfoRecord(std::string_view bytes) {
     if (bytes.size() < 16) return std::nullopt;
     return InfoRecord{int32_t(getLittleEndian(bytes, 0, 4)), int32_t(getLittleEndian(bytes, 4, 4)),
-                      getLittleEndian(bytes, 8, 8), textAt(bytes, 16, kInfoTextMaxBytes)};
+                      getLittleEndian(bytes, 8, 8), textAt(bytes, 16, kTagInfoBytes - 1)};
 }
 
 }  // namespace sv::engine

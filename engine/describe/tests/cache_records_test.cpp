@@ -43,7 +43,7 @@ TEST(CacheRecords, DamagedRecordsDecodeSafely) {
     const std::string longText = std::string(254, 'a') + "\xC3\xA9" + "tail";
     EXPECT_EQ(decodeDescRecord(std::string(8, '\0') + longText)->text, std::string(254, 'a'));
     const std::string longInfo(5000, 'i');
-    EXPECT_EQ(decodeInfoRecord(std::string(16, '\0') + longInfo)->text.size(), kInfoTextMaxBytes);
+    EXPECT_EQ(decodeInfoRecord(std::string(16, '\0') + longInfo)->text.size(), kTagInfoBytes - 1);
 }
 
 TEST(CacheRecords, StampsGoStaleWhenTheFileChangesOrGoes) {
