@@ -447,6 +447,40 @@ SV_EXPORT int32_t getTagInfoKey(const char* text, const char* key, char* value, 
 SV_EXPORT int32_t decodeTagInfo(const char* text, char* title, char* artist, char* album,
                                 char* year, int32_t* track);
 
+/* ---- Record cache -------------------------------------------------------------
+   Small records per media file and kind ("DESC", "INFO", "EQ", "VIDSET" ...),
+   kept in a file "svcache" in the media file's cache folder. A record is
+   named by the media file's name part, matched exactly (names that differ
+   only by case are different files), and the kind, matched without case.
+   Changes are written lazily: when the cache file leaves the engine's table
+   of the 16 files used last, and when freePlugins shuts the engine down.
+   Records above 1 MiB and empty kinds are refused. Null names do nothing. */
+
+/* The cache folder of a media file into a buffer of 260 bytes: a plug-in's
+   answer to fsControl operation 5; for a local file on a removable medium
+   <CD database folder>/rmedia/<serial %8.8x>/<folder below the mount point>;
+   for any other local file its own folder; for anything else (URLs, CD forms)
+   a folder below <data folder>/cache that never leaves it. With create set the
+   folder and its missing parents are made. -1 when the buffer holds the
+   folder; 0 with an empty buffer when the folder needs more than 259 bytes or
+   could not be made. */
+SV_EXPORT int32_t getCacheDir(const char* fileName, char* folder, int32_t create);
+/* -1 when the record exists: *data is a copy the caller frees with _mfree
+   (null for an empty record) and *length its size; 0 with null and 0 when it
+   does not. Creates nothing. */
+SV_EXPORT int32_t cacheRecBuf(const char* fileName, const char* kind, void** data, int32_t* length);
+/* Adds the record or replaces its data. */
+SV_EXPORT void setCacheRecBuf(const char* fileName, const char* kind, const void* data,
+                              int32_t length);
+/* Removes the record when it exists; otherwise nothing changes. */
+SV_EXPORT void delCacheRec(const char* fileName, const char* kind);
+/* The record as text: at most size - 1 bytes up to its first zero, cut on a
+   character boundary, and a terminator (a buffer of size > 0 is always
+   terminated). -1 when the record exists, else 0 and an empty text. */
+SV_EXPORT int32_t cacheRec(const char* fileName, const char* kind, char* buffer, int32_t size);
+/* setCacheRecBuf with the text and its terminator; a null text counts as empty. */
+SV_EXPORT void setCacheRec(const char* fileName, const char* kind, const char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -55,23 +55,12 @@ MediumProbe& probe() {
     return *current;
 }
 
-// The request name below the mount point; nothing when it is not on the medium.
-std::optional<std::string> entryNameOf(std::string_view name, const Medium& medium) {
-    const std::string normal = path::normalize(name);
-    const std::string root = path::normalize(medium.mountPoint);
-    if (normal == root) return std::string();
-    if (root == "/") return normal.substr(1);
-    if (!normal.starts_with(root) || normal.size() <= root.size() || normal[root.size()] != '/')
-        return std::nullopt;
-    return normal.substr(root.size() + 1);
-}
-
 // Names on the medium: mount point -> "*:", below it -> "*:/...".
 void markMediumNames(SvPlaylist& pl, const Medium& medium) {
     for (int32_t i = 0; i < lineCount(pl); ++i) {
         const std::string_view name = nameAt(pl, i);
         if (!name.starts_with('/')) continue;
-        const auto below = entryNameOf(name, medium);
+        const auto below = nameOnMedium(name, medium);
         if (!below) continue;
         const std::string marked =
             below->empty() ? std::string(kMediumRoot) : std::string(kMediumRoot) + "/" + *below;
@@ -125,15 +114,30 @@ std::optional<Medium> mediumOf(std::string_view name) {
         current = probe();
     }
     auto medium = current ? current(name) : opticalMediumOf(name);
-    if (!medium || medium->serial == 0 || !entryNameOf(name, *medium)) return std::nullopt;
+    if (!medium || medium->serial == 0 || !nameOnMedium(name, *medium)) return std::nullopt;
     return medium;
 }
 
-std::string directoryCachePath(uint32_t serial) {
+std::optional<std::string> nameOnMedium(std::string_view name, const Medium& medium) {
+    const std::string normal = path::normalize(name);
+    const std::string root = path::normalize(medium.mountPoint);
+    if (normal == root) return std::string();
+    if (root == "/") return normal.substr(1);
+    if (!normal.starts_with(root) || normal.size() <= root.size() || normal[root.size()] != '/')
+        return std::nullopt;
+    return normal.substr(root.size() + 1);
+}
+
+std::string cdDatabaseFolder() {
     const std::string fallback = directories().base + "/cddb";
     char folder[SV_CONFIG_STRING_SIZE];
     configString("cddbDir", folder, fallback.c_str());
-    return formatText("%s/rmedia/%8.8x/dircache", folder, static_cast<unsigned>(serial));
+    return folder;
+}
+
+std::string directoryCachePath(uint32_t serial) {
+    return formatText("%s/rmedia/%8.8x/dircache", cdDatabaseFolder().c_str(),
+                      static_cast<unsigned>(serial));
 }
 
 std::string perUserDirectoryCachePath(uint32_t serial) {
@@ -142,7 +146,7 @@ std::string perUserDirectoryCachePath(uint32_t serial) {
 }
 
 bool lookupDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& medium) {
-    const auto entryName = entryNameOf(name, medium);
+    const auto entryName = nameOnMedium(name, medium);
     if (!entryName) return false;
     for (const std::string& cachePath : cachePathsOf(medium.serial)) {
         if (readCacheEntry(pl, cachePath, *entryName)) {
@@ -154,7 +158,7 @@ bool lookupDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& m
 }
 
 void storeInDirectoryCache(SvPlaylist& pl, std::string_view name, const Medium& medium) {
-    const auto entryName = entryNameOf(name, medium);
+    const auto entryName = nameOnMedium(name, medium);
     if (!entryName) return;
     if (entryName->size() + 1 > kNameBufferSize) {
         debugLine("directory cache: name too long to store: " + std::string(name));

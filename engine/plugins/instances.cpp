@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/describe/internal.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/plugins/registry.h"
@@ -93,4 +94,6 @@ extern "C" SV_EXPORT void freePlugins(void) {
         forget(instance);
     }
     clearRegistry();
+    // Lazily written records reach their files before the engine goes.
+    sv::boundaryGuard("freePlugins", [] { flushRecordCache(); });
 }
