@@ -390,6 +390,7 @@ TEST_F(FileScanner, ShutdownWithAFullQueueEndsPromptlyAndALaterStartAnswersAgain
     queryInfo("/after.mp3", window, 4, 0);
     Answer answer;
     while (receive(window, answer, 50ms)) ASSERT_NE(answer.name(), "/after.mp3");
+    setInfoAnswererForTest(describeByName);  // `answered` ends with this test
     initPlugins();
     ASSERT_TRUE(receive(window, answer));
     EXPECT_EQ(answer.name(), "/after.mp3");
