@@ -481,6 +481,27 @@ SV_EXPORT int32_t cacheRec(const char* fileName, const char* kind, char* buffer,
 /* setCacheRecBuf with the text and its terminator; a null text counts as empty. */
 SV_EXPORT void setCacheRec(const char* fileName, const char* kind, const char* text);
 
+/* ---- Information queries -------------------------------------------------
+   The file scanner answers queued files one at a time, in the order queued,
+   on a thread of its own at idle priority that runs from initPlugins to
+   freePlugins (queries made outside that time wait for the next start, and
+   freePlugins drops what is still queued). Each answer is an RE_File_Info
+   message whose block is a fileInfoRec (plugin_api.h), posted to the
+   requester, or broadcast when the requester is 0.
+
+   The playlist argument is the caller's own int32 tag for a batch (a playlist
+   editor passes its editor number - 6666), never an address: the scanner
+   only echoes it and matches it in cancelQueryInfo. -1 is the engine's own. */
+
+/* Queues one file; its answer carries playlist and index back. */
+SV_EXPORT void queryInfo(const char* fileName, uint32_t requester, int32_t playlist, int32_t index);
+/* Queues an end of batch: answered after every item queued before it, with an
+   empty name, the playlist tag given and index 0. */
+SV_EXPORT void finishQueryInfo(uint32_t requester, int32_t playlist);
+/* Drops the queued items (and markers) of this playlist tag; an item being
+   answered right now is still answered. */
+SV_EXPORT void cancelQueryInfo(int32_t playlist);
+
 #ifdef __cplusplus
 }
 #endif

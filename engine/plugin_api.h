@@ -322,6 +322,39 @@ typedef struct inOpenOkRec {
     int32_t reserved; /* 0 */
 } inOpenOkRec;
 
+/* ---- Information answers ---------------------------------------------------
+   The block of RE_File_Info: the file scanner's answer to one information
+   query (queryInfo, engine.h), a stored layout of exactly
+   SV_FILE_INFO_SIZE bytes. Every text is zero-terminated inside its own
+   field; the scanner cuts longer texts on a character boundary. An answer
+   with an empty fileName ends a batch (finishQueryInfo): its index is 0. */
+
+#define SV_FILE_INFO_SIZE 4628
+
+typedef struct fileInfoRec {
+    char fileName[260];
+    char desc[256];   /* empty when no source described the file */
+    int32_t playlist; /* the caller's playlist tag, echoed */
+    int32_t index;    /* the caller's line index, echoed; -1 none */
+    int32_t time;     /* play time in milliseconds; 0 unknown */
+    int32_t sizeKB;   /* KiB; -1 when the file was not found */
+    char info[4096];  /* tag information: key=value lines */
+} fileInfoRec;
+
+#ifdef __cplusplus
+#define SV_API_ASSERT static_assert
+#else
+#define SV_API_ASSERT _Static_assert
+#endif
+SV_API_ASSERT(sizeof(fileInfoRec) == SV_FILE_INFO_SIZE, "fileInfoRec is the 4628-byte answer");
+SV_API_ASSERT(offsetof(fileInfoRec, desc) == 260, "fileInfoRec layout");
+SV_API_ASSERT(offsetof(fileInfoRec, playlist) == 516, "fileInfoRec layout");
+SV_API_ASSERT(offsetof(fileInfoRec, index) == 520, "fileInfoRec layout");
+SV_API_ASSERT(offsetof(fileInfoRec, time) == 524, "fileInfoRec layout");
+SV_API_ASSERT(offsetof(fileInfoRec, sizeKB) == 528, "fileInfoRec layout");
+SV_API_ASSERT(offsetof(fileInfoRec, info) == 532, "fileInfoRec layout");
+#undef SV_API_ASSERT
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/describe/internal.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/plugins/registry.h"
@@ -119,5 +120,7 @@ extern "C" SV_EXPORT void initPlugins(void) {
         for (const char* extension : {".s", ".ss", ".sss"})
             for (const auto& file : filesWithExtension(folder, extension)) loadPlugin(folder, file);
         reloadSuppExt();
+        // The scanner asks the decoders just found, so it starts after them.
+        startFileScanner();
     });
 }

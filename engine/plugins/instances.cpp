@@ -80,6 +80,8 @@ extern "C" SV_EXPORT void stopPlugin(uint32_t instanceId) {
 }
 
 extern "C" SV_EXPORT void freePlugins(void) {
+    // The scanner ends first: it asks the decoders, whose records go last.
+    stopFileScanner();
     // The output goes first: no stream plays while its decoder is stopped,
     // and a file sink is complete before anything else ends.
     outFree();
