@@ -17,14 +17,17 @@ constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr uint32_t kUncompressed = 0;  // BI_RGB
 
+uint32_t byteAt(std::span<const std::byte> file, size_t at) {
+    return std::to_integer<uint32_t>(file[at]);
+}
+
 uint32_t u32(std::span<const std::byte> file, size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | std::to_integer<uint32_t>(file[at + i]);
-    return value;
+    return byteAt(file, at) | byteAt(file, at + 1) << 8 | byteAt(file, at + 2) << 16 |
+           byteAt(file, at + 3) << 24;
 }
 
 uint16_t u16(std::span<const std::byte> file, size_t at) {
-    return uint16_t(std::to_integer<uint32_t>(file[at]) | std::to_integer<uint32_t>(file[at + 1]) << 8);
+    return uint16_t(byteAt(file, at) | byteAt(file, at + 1) << 8);
 }
 
 uint32_t rgb(std::byte blue, std::byte green, std::byte red) {
@@ -46,8 +49,8 @@ std::optional<BmpLayout> readBmpLayout(std::span<const std::byte> file, int maxS
     const uint16_t bits = u16(file, 28);
     if (planes != 1 || u32(file, 30) != kUncompressed) return std::nullopt;
     if (bits != 8 && bits != 24 && bits != 32) return std::nullopt;
-    if (width <= 0 || width > maxSide || height == 0 || height == std::numeric_limits<int32_t>::min() ||
-        std::abs(height) > maxSide)
+    if (width <= 0 || width > maxSide || height == 0 ||
+        height == std::numeric_limits<int32_t>::min() || std::abs(height) > maxSide)
         return std::nullopt;
 
     BmpLayout layout;
@@ -81,11 +84,13 @@ void decodeBmp(std::span<const std::byte> file, const BmpLayout& layout, uint32_
     }
     for (int y = 0; y < layout.height; ++y) {
         const int storedRow = layout.topDown ? y : layout.height - 1 - y;
-        const std::byte* in = file.data() + layout.pixelOffset + size_t(storedRow) * layout.rowBytes;
+        const std::byte* in =
+            file.data() + layout.pixelOffset + size_t(storedRow) * layout.rowBytes;
         uint32_t* row = out + size_t(y) * stride;
         switch (layout.bitsPerPixel) {
             case 8:
-                for (int x = 0; x < layout.width; ++x) row[x] = palette[std::to_integer<uint8_t>(in[x])];
+                for (int x = 0; x < layout.width; ++x)
+                    row[x] = palette[std::to_integer<uint8_t>(in[x])];
                 break;
             case 24:
                 for (int x = 0; x < layout.width; ++x, in += 3) row[x] = rgb(in[0], in[1], in[2]);

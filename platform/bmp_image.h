@@ -20,9 +20,9 @@ struct BmpLayout {
     int height = 0;
     int bitsPerPixel = 0;
     bool topDown = false;
-    size_t pixelOffset = 0;   // first byte of the first stored row
-    size_t rowBytes = 0;      // stored row length, padded to four bytes
-    size_t paletteOffset = 0; // 8-bit files: first palette entry (B, G, R, 0)
+    size_t pixelOffset = 0;    // first byte of the first stored row
+    size_t rowBytes = 0;       // stored row length, padded to four bytes
+    size_t paletteOffset = 0;  // 8-bit files: first palette entry (B, G, R, 0)
     size_t paletteEntries = 0;
 };
 
