@@ -433,6 +433,20 @@ SV_EXPORT void inSetVideoRect(uint32_t instance, int32_t sourceLeft, int32_t sou
    separate); the whole name without extension when it has no name part.
    description holds SV_DESC_SIZE bytes. Always true. */
 SV_EXPORT int32_t fastDesc(const char* fileName, char* description);
+/* The file's description by the order of sources: a plug-in that owns the
+   name, the cached description, the tags through the title format "tagFmt",
+   the decoders' information, the folder's description files ("descript.ion",
+   "files.bbs", "0index", "00index"), the bare name. The result is cached.
+   description holds SV_DESC_SIZE bytes. Always true. */
+SV_EXPORT int32_t desc(const char* fileName, char* description);
+/* The cached description while the file has not changed since it was
+   stored; "" and false otherwise. description holds SV_DESC_SIZE bytes. */
+SV_EXPORT int32_t cachedDesc(const char* fileName, char* description);
+/* The user's description: a plug-in that owns the name stores it, else the
+   record cache does (an empty text removes it, so the sources apply again),
+   and the file is queued for an information query so that every window
+   showing it refreshes. Always true. */
+SV_EXPORT int32_t setDesc(const char* fileName, const char* description);
 /* The file's tag-information text: its ID3v2 tag completed from its ID3v1
    tag, else the decoders' text; "" when neither gives one. text holds
    SV_TAG_INFO_SIZE bytes. */

@@ -57,7 +57,7 @@ ScannerLife& scannerLife() {
 // Read by the scanner for each item, replaced by tests.
 struct AnswererSlot {
     sv::Mutex mutex;
-    InfoAnswerer answerer GUARDED_BY(mutex);  // empty: answerFromFileName
+    InfoAnswerer answerer GUARDED_BY(mutex);  // empty: answerForFile
 };
 
 AnswererSlot& answererSlot() {
@@ -68,7 +68,7 @@ AnswererSlot& answererSlot() {
 InfoAnswerer currentAnswerer() {
     AnswererSlot& slot = answererSlot();
     sv::MutexLock lock(slot.mutex);
-    return slot.answerer ? slot.answerer : InfoAnswerer(answerFromFileName);
+    return slot.answerer ? slot.answerer : InfoAnswerer(answerForFile);
 }
 
 void reportScannerException() noexcept {
@@ -138,14 +138,7 @@ void runScanner(const StopFlag& stop, const sv::Event& wake) {
 
 void answerFromFileName(const std::string& fileName, FileInfoAnswer& answer) {
     answer.description = std::string(sv::path::removeExtension(sv::path::fileName(fileName)));
-    struct stat status {};
-    if (::stat(fileName.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
-        answer.sizeKB = -1;
-        return;
-    }
-    const auto kib = (static_cast<uint64_t>(status.st_size) + 512) / 1024;
-    answer.sizeKB = static_cast<int32_t>(
-        std::min<uint64_t>(kib, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+    answer.sizeKB = fileSizeKB(fileName);
 }
 
 void setInfoAnswererForTest(InfoAnswerer answerer) {

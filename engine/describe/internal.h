@@ -99,6 +99,17 @@ struct InfoRecord {
     std::string text;
 };
 
+// The file's valid cached records; nothing when missing, damaged or stale.
+std::optional<std::string> cachedDescription(std::string_view fileName);
+std::optional<InfoRecord> cachedInformation(std::string_view fileName);
+// Keeps a description (an empty one deletes the record) or an information
+// record, stamped for the file now.
+void storeDescription(std::string_view fileName, std::string_view text);
+void storeInformation(std::string_view fileName, InfoRecord record);
+
+// The description by the full order of sources (desc), kept in the cache.
+std::string describeFile(std::string_view fileName);
+
 std::string encodeDescRecord(const DescRecord& record);
 std::optional<DescRecord> decodeDescRecord(std::string_view bytes);
 std::string encodeInfoRecord(const InfoRecord& record);
@@ -161,12 +172,19 @@ struct FileInfoAnswer {
 // alone and goes on with the next item.
 using InfoAnswerer = std::function<void(const std::string& fileName, FileInfoAnswer& answer)>;
 
+// The file's size in KiB, rounded; -1 when it is missing or a folder.
+int32_t fileSizeKB(std::string_view fileName);
+
+// The real answer (file_answer.cpp): cached records, tags, decoders,
+// description files, the name; what was worked out goes into the cache.
+void answerForFile(const std::string& fileName, FileInfoAnswer& answer);
+
 // The answer of last resort: the bare file name (no folder, no extension) as
 // the description, the size in KiB rounded, -1 when the file does not exist.
 void answerFromFileName(const std::string& fileName, FileInfoAnswer& answer);
 
 // Replaces the answerer from the next item on; an empty function restores
-// answerFromFileName.
+// answerForFile.
 void setInfoAnswererForTest(InfoAnswerer answerer);
 
 // The record of one answer. Each text is cut on a character boundary to fit

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/describe/internal.h"
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
 #include "id3/id3.h"
@@ -30,19 +31,11 @@ namespace sv::engine {
 namespace {
 
 constexpr size_t kTagBytes = 128;
-constexpr size_t kQuickDescriptionBytes = 256;
 
 constexpr size_t kTrackMarkerByte = 125;
 constexpr size_t kTrackByte = 126;
 
 using TagBytes = std::array<uint8_t, kTagBytes>;
-
-// Stands in for the quick description of a name (fastDesc) until the
-// description work provides it: the file name without its extension.
-std::string quickDescription(std::string_view name) {
-    return std::string(
-        cutUtf8(path::removeExtension(path::fileName(name)), kQuickDescriptionBytes));
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -97,7 +90,7 @@ std::string_view keyText(const SvPlaylist& pl, int32_t index, int32_t key, std::
     descBreaksTies = false;
     if (key != kKeyTitle) return {};
     const std::string_view desc = descAt(pl, index);
-    return desc.empty() ? std::string_view(storage = quickDescription(name)) : desc;
+    return desc.empty() ? std::string_view(storage = fastDescription(name)) : desc;
 }
 
 // "1"/"2"/"3" in front of the text so that groups of kinds sort apart; none

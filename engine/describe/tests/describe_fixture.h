@@ -1,7 +1,8 @@
 // An installation for the describe tests: a configuration of its own, the
-// real sndfile decoder and the test input plug-in (its file-system hook owns
-// names beginning with "test:") in the plugins folder, and helpers that make
-// tagged files.
+// real sndfile decoder, the test input plug-in (its file-system hook owns
+// names beginning with "test:") and the claimant tda.dec (it claims names
+// holding "claim-tda") in the plugins folder, and helpers that make tagged
+// files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ class DescribeFixture : public ::testing::Test {
         fs::create_directories(dir.file("music"));
         fs::copy_file(SNDFILE_DECODER, dir.file("app/plugins/sndfile.dec"));
         fs::copy_file(TEST_PLUGIN_INPUT, dir.file("app/plugins/tinput.s"));
+        // A claimant that logs every question it is asked ("asked tda").
+        fs::copy_file(TEST_CLAIMANT_TDA, dir.file("app/plugins/tda.dec"));
         engine::resetConfigStore(dir.file("app/bin/sonvel"));
         setConfigMode("Sonvel", 1);
         initPlugins();
