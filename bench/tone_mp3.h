@@ -47,8 +47,8 @@ inline void put(std::ofstream& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(char((value >> (8 * i)) & 0xFF));
 }
 
-inline void writeToneWav(const std::string& path) {
-    const uint32_t frames = uint32_t(kToneRate) * kToneSeconds;
+inline void writeToneWav(const std::string& path, int seconds) {
+    const uint32_t frames = uint32_t(kToneRate) * uint32_t(seconds);
     std::ofstream out(path, std::ios::binary);
     out << "RIFF";
     put(out, 36 + frames * 4, 4);
@@ -75,9 +75,9 @@ inline void writeToneWav(const std::string& path) {
 
 // Makes the tone as `mp3`, through a WAV beside it that is removed again;
 // false when lame is missing or fails.
-inline bool makeToneMp3(const std::string& mp3) {
+inline bool makeToneMp3(const std::string& mp3, int seconds = kToneSeconds) {
     const std::string wav = mp3 + ".wav";
-    detail::writeToneWav(wav);
+    detail::writeToneWav(wav, seconds);
     const bool made = runQuietly({"lame", "--quiet", "-b", "192", wav, mp3});
     std::filesystem::remove(wav);
     return made;
