@@ -147,8 +147,16 @@ class MountTable {
   public:
     std::optional<MountEntry> find(const std::string& canonical) EXCLUDES(mutex_) {
         MutexLock lock(mutex_);
-        if (!watch_ || changed() || currentNamespace() != namespace_) reread();
+        refresh();
         return findMount(entries_, canonical);
+    }
+
+    // Changes whenever the table is read again, that is after every mount or
+    // unmount the kernel reported.
+    unsigned long long generation() EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
+        refresh();
+        return reads_;
     }
 
     unsigned long long reads() EXCLUDES(mutex_) {
@@ -157,6 +165,10 @@ class MountTable {
     }
 
   private:
+    void refresh() REQUIRES(mutex_) {
+        if (!watch_ || changed() || currentNamespace() != namespace_) reread();
+    }
+
     // Whether the kernel reported a mount or an unmount since the last poll;
     // a descriptor that cannot be polled counts as changed, so it is read again.
     bool changed() REQUIRES(mutex_) {
@@ -281,6 +293,14 @@ uint32_t serial(const std::string& path) noexcept {
         if (existing.empty() || ::statvfs(existing.c_str(), &info) != 0) return 0;
         uint64_t id = info.f_fsid;
         return static_cast<uint32_t>(id ^ (id >> 32));
+    } catch (...) {
+        return 0;
+    }
+}
+
+unsigned long long mountTableGeneration() noexcept {
+    try {
+        return mountTable().generation();
     } catch (...) {
         return 0;
     }

@@ -36,6 +36,10 @@ SV_EXPORT bool isRemovable(const std::string& path) noexcept;
 // The file system's id (statvfs f_fsid) folded into 32 bits.
 SV_EXPORT uint32_t serial(const std::string& path) noexcept;
 
+// A number that changes after every mount or unmount in this process's
+// namespace: answers derived from the mount table stand while it stays.
+SV_EXPORT unsigned long long mountTableGeneration() noexcept;
+
 // For tests: how often this process has parsed the mount table so far. The
 // table is parsed again only after the kernel reports a mount or an unmount.
 SV_EXPORT unsigned long long mountTableReadsForTest() noexcept;

@@ -15,6 +15,7 @@
 #include "engine/describe/internal.h"
 #include "engine/playlist/internal.h"
 #include "engine/runtime/shell_helpers.h"
+#include "platform/path.h"
 #include "platform/text.h"
 
 namespace sv::engine {
@@ -63,13 +64,18 @@ std::optional<uint64_t> lastWriteFileTime(std::string_view file) {
 }
 
 uint64_t stampForNewRecord(std::string_view file) {
-    return isCDPath(file) || mediumOf(file) ? kAlwaysValidStamp : fileTimeNow();
+    // Asked by folder, in the form the cache folder asks: the answer for a
+    // folder's files is remembered.
+    const std::string folder(path::folderWithoutSeparator(path::normalize(file)));
+    return isCDPath(file) || mediumOf(folder) ? kAlwaysValidStamp : fileTimeNow();
 }
 
 bool stampStillValid(uint64_t stamp, std::string_view file) {
-    if (stamp == kAlwaysValidStamp) return true;
-    const std::optional<uint64_t> written = lastWriteFileTime(file);
-    return written && *written <= stamp;
+    return stampStillValid(stamp, stamp == kAlwaysValidStamp ? 0 : lastWriteFileTime(file));
+}
+
+bool stampStillValid(uint64_t stamp, const std::optional<uint64_t>& lastWrite) {
+    return stamp == kAlwaysValidStamp || (lastWrite && *lastWrite <= stamp);
 }
 
 std::string encodeDescRecord(const DescRecord& record) {

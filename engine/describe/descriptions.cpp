@@ -14,12 +14,17 @@
 
 namespace sv::engine {
 
-std::optional<std::string> cachedDescription(std::string_view fileName) {
+std::optional<std::string> cachedDescription(std::string_view fileName,
+                                             const std::optional<uint64_t>& lastWrite) {
     const std::optional<std::string> bytes = readCacheRecord(fileName, kDescRecordKind);
     if (!bytes) return std::nullopt;
     std::optional<DescRecord> record = decodeDescRecord(*bytes);
-    if (!record || !stampStillValid(record->stamp, fileName)) return std::nullopt;
+    if (!record || !stampStillValid(record->stamp, lastWrite)) return std::nullopt;
     return std::move(record->text);
+}
+
+std::optional<std::string> cachedDescription(std::string_view fileName) {
+    return cachedDescription(fileName, lastWriteFileTime(fileName));
 }
 
 void storeDescription(std::string_view fileName, std::string_view text) {
@@ -31,12 +36,17 @@ void storeDescription(std::string_view fileName, std::string_view text) {
                      encodeDescRecord({stampForNewRecord(fileName), std::string(text)}));
 }
 
-std::optional<InfoRecord> cachedInformation(std::string_view fileName) {
+std::optional<InfoRecord> cachedInformation(std::string_view fileName,
+                                            const std::optional<uint64_t>& lastWrite) {
     const std::optional<std::string> bytes = readCacheRecord(fileName, kInfoRecordKind);
     if (!bytes) return std::nullopt;
     std::optional<InfoRecord> record = decodeInfoRecord(*bytes);
-    if (!record || !stampStillValid(record->stamp, fileName)) return std::nullopt;
+    if (!record || !stampStillValid(record->stamp, lastWrite)) return std::nullopt;
     return record;
+}
+
+std::optional<InfoRecord> cachedInformation(std::string_view fileName) {
+    return cachedInformation(fileName, lastWriteFileTime(fileName));
 }
 
 void storeInformation(std::string_view fileName, InfoRecord record) {

@@ -58,8 +58,7 @@ void askDecoders(const std::string& fileName, const std::string& tagText, FileIn
         return;
     }
     if (record->furtherResult & SV_CHECKED_NO_CACHE) progress.mayCache = false;
-    const std::string decoderTags =
-        textOf(record->tagInformation, sizeof record->tagInformation);
+    const std::string decoderTags = textOf(record->tagInformation, sizeof record->tagInformation);
     if (!progress.informationSettled) {
         answer.timeMs = record->lengthMs;
         const std::string format = textOf(record->format, sizeof record->format);
@@ -90,14 +89,15 @@ int32_t fileSizeKB(std::string_view fileName) {
 void answerForFile(const std::string& fileName, FileInfoAnswer& answer) {
     answer = {};
     Progress progress;
+    const std::optional<uint64_t> lastWrite = lastWriteFileTime(fileName);
     if (std::optional<std::string> owned = descriptionFromPlugins(fileName)) {
         answer.description = std::move(*owned);
         progress.descriptionSettled = progress.descriptionWasCached = true;
-    } else if (std::optional<std::string> cached = cachedDescription(fileName)) {
+    } else if (std::optional<std::string> cached = cachedDescription(fileName, lastWrite)) {
         answer.description = std::move(*cached);
         progress.descriptionSettled = progress.descriptionWasCached = true;
     }
-    if (std::optional<InfoRecord> cached = cachedInformation(fileName)) {
+    if (std::optional<InfoRecord> cached = cachedInformation(fileName, lastWrite)) {
         answer.information = std::move(cached->text);
         answer.sizeKB = cached->sizeKB;
         answer.timeMs = cached->timeMs;

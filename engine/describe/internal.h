@@ -84,6 +84,8 @@ uint64_t stampForNewRecord(std::string_view file);
 // Valid when always valid, or when the file exists and was not written after
 // the stamp.
 bool stampStillValid(uint64_t stamp, std::string_view file);
+// The same with the file's last write known (nothing: the file is missing).
+bool stampStillValid(uint64_t stamp, const std::optional<uint64_t>& lastWrite);
 
 inline constexpr std::string_view kDescRecordKind = "DESC";
 inline constexpr std::string_view kInfoRecordKind = "INFO";
@@ -102,6 +104,11 @@ struct InfoRecord {
 // The file's valid cached records; nothing when missing, damaged or stale.
 std::optional<std::string> cachedDescription(std::string_view fileName);
 std::optional<InfoRecord> cachedInformation(std::string_view fileName);
+// The same with the file's last write known, for callers that check both.
+std::optional<std::string> cachedDescription(std::string_view fileName,
+                                             const std::optional<uint64_t>& lastWrite);
+std::optional<InfoRecord> cachedInformation(std::string_view fileName,
+                                            const std::optional<uint64_t>& lastWrite);
 // Keeps a description (an empty one deletes the record) or an information
 // record, stamped for the file now.
 void storeDescription(std::string_view fileName, std::string_view text);

@@ -68,6 +68,10 @@ struct Slot {
 bool writeIfDirty(OpenCacheFile& file) EXCLUDES(file.mutex) {
     MutexLock lock(file.mutex);
     if (!file.dirty) return false;
+    // The folder is made when its first records are written, not for each
+    // record set: a file on a share may never be written at all.
+    const std::string folder(path::folderWithoutSeparator(file.path));
+    if (!makeCacheFolder(folder)) debugLine("record cache: cannot make " + folder);
     if (writeCacheFile(file.path, file.records)) file.dirty = false;
     return true;
 }
@@ -183,9 +187,7 @@ bool writeCacheRecord(std::string_view mediaFile, std::string_view kind, std::st
         debugLine("record cache: record refused for " + std::string(mediaFile));
         return false;
     }
-    const std::string folder = cacheFolderOf(mediaFile);
-    if (!makeCacheFolder(folder)) debugLine("record cache: cannot make " + folder);
-    const HeldCacheFile held(cacheFilePath(folder), true);
+    const HeldCacheFile held(cacheFileOf(mediaFile), true);
     OpenCacheFile& file = *held.get();
     MutexLock lock(file.mutex);
     const std::string_view name = path::fileName(mediaFile);

@@ -15,6 +15,7 @@
 //   a cache that came with the installation is still used.
 // - A name that does not fit 259 bytes is not stored.
 #include <unistd.h>
+#include <chrono>
 
 #include <algorithm>
 #include <cerrno>
@@ -106,6 +107,18 @@ void setMediumProbeForTest(MediumProbe replacement) {
     probe() = std::move(replacement);
 }
 
+namespace {
+
+// A disc put in or taken out is seen within this time.
+constexpr std::chrono::milliseconds kMountCheckInterval{500};
+
+std::optional<Medium> checked(std::string_view name, std::optional<Medium> medium) {
+    if (!medium || medium->serial == 0 || !nameOnMedium(name, *medium)) return std::nullopt;
+    return medium;
+}
+
+}  // namespace
+
 std::optional<Medium> mediumOf(std::string_view name) {
     if (!name.starts_with('/')) return std::nullopt;
     MediumProbe current;
@@ -113,8 +126,30 @@ std::optional<Medium> mediumOf(std::string_view name) {
         const std::lock_guard lock(probeMutex);
         current = probe();
     }
-    auto medium = current ? current(name) : opticalMediumOf(name);
-    if (!medium || medium->serial == 0 || !nameOnMedium(name, *medium)) return std::nullopt;
+    if (current) return checked(name, current(name));  // a test's media change at will
+    // Describing a folder asks about its folder once per file, and resolving
+    // a name against the mount table costs a system call per component: this
+    // thread's last answer stands while no mount or unmount happened, which
+    // is checked at most every kMountCheckInterval.
+    struct LastAnswer {
+        bool valid = false;
+        unsigned long long mounts = 0;
+        std::chrono::steady_clock::time_point checked;
+        std::string name;
+        std::optional<Medium> medium;
+    };
+    thread_local LastAnswer last;
+    const auto now = std::chrono::steady_clock::now();
+    if (last.valid && last.name == name) {
+        if (now - last.checked < kMountCheckInterval) return last.medium;
+        if (volume::mountTableGeneration() == last.mounts) {
+            last.checked = now;
+            return last.medium;
+        }
+    }
+    const unsigned long long mounts = volume::mountTableGeneration();
+    std::optional<Medium> medium = checked(name, opticalMediumOf(name));
+    last = {true, mounts, now, std::string(name), medium};
     return medium;
 }
 

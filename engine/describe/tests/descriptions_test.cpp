@@ -58,7 +58,8 @@ class Descriptions : public DescribeFixture {
 
     static std::vector<fileInfoRec> answersUntilMarker(sv::TargetId target) {
         std::vector<fileInfoRec> answers;
-        for (sv::Message message; sv::takeTargetMessage(target, message, std::chrono::seconds(20));) {
+        for (sv::Message message;
+             sv::takeTargetMessage(target, message, std::chrono::seconds(20));) {
             auto* block = reinterpret_cast<fileInfoRec*>(message.lParam);
             if (message.message != RE_File_Info || !block) continue;
             const fileInfoRec answer = *block;
@@ -173,7 +174,8 @@ TEST_F(Descriptions, ScannerAndCallersShareOneFolder) {
         writeId3v2(files.back(), {{"TIT2", "Song " + std::to_string(i)}});
     }
     for (int round = 0; round < 3; ++round)
-        for (size_t i = 0; i < files.size(); ++i) queryInfo(files[i].c_str(), window, 9, int32_t(i));
+        for (size_t i = 0; i < files.size(); ++i)
+            queryInfo(files[i].c_str(), window, 9, int32_t(i));
     finishQueryInfo(window, 9);
     for (int round = 0; round < 3; ++round) {
         for (size_t i = 0; i < files.size(); ++i) {
