@@ -80,7 +80,8 @@ struct Answers {
 // Queries every file, waits for the end-of-batch answer; seconds taken.
 double queryAll(const std::vector<std::string>& paths, sv::TargetId window, Answers& answers) {
     const auto start = Clock::now();
-    for (int i = 0; i < int(paths.size()); ++i) queryInfo(paths[size_t(i)].c_str(), window, kBatch, i);
+    for (int i = 0; i < int(paths.size()); ++i)
+        queryInfo(paths[size_t(i)].c_str(), window, kBatch, i);
     finishQueryInfo(window, kBatch);
     for (sv::Message message; sv::takeTargetMessage(window, message, std::chrono::seconds(30));) {
         auto* block = reinterpret_cast<fileInfoRec*>(message.lParam);
