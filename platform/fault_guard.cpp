@@ -192,7 +192,10 @@ bool runGuarded(const std::function<void()>& body, SvExceptionRecord& record) {
     frame.record = &record;
     frame.previous = currentFrame;
     frame.stackLow = altStack.stackLow;
-    if (sigsetjmp(frame.jump, 1) != 0) return false;  // arrived from onFault
+    // The mask need not be saved (a system call on every guarded call): the
+    // handler runs with SA_NODEFER and an empty sa_mask, so a fault changes
+    // no mask, and the jump back finds the mask the body ran with.
+    if (sigsetjmp(frame.jump, 0) != 0) return false;  // arrived from onFault
     currentFrame = &frame;
     try {
         body();

@@ -1,6 +1,7 @@
 #include "platform/fault_guard.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <stdexcept>
 #include <thread>
@@ -54,7 +55,12 @@ TEST(FaultGuard, HardwareFaultsBecomeRecords) {
     ASSERT_FALSE(sv::runGuarded([] { __builtin_trap(); }, record));
     EXPECT_EQ(record.code, SV_EXC_ILLEGAL_INSTRUCTION);
 
-    // The guard still works after faults, and returns true for a clean body.
+    // Faults leave no signal blocked, so the guard still works after them and
+    // returns true for a clean body.
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS})
+        EXPECT_FALSE(sigismember(&mask, signal)) << signal;
     int ran = 0;
     EXPECT_TRUE(sv::runGuarded([&] { ++ran; }, record));
     EXPECT_EQ(ran, 1);
