@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/tone_mp3.h"
@@ -77,26 +78,33 @@ struct Answers {
     int timed = 0;      // a play time
 };
 
-// Queries every file, waits for the end-of-batch answer; seconds taken.
+// One answer taken in; true for the end-of-batch marker.
+bool takeAnswer(const sv::Message& message, Answers& answers) {
+    auto* block = reinterpret_cast<fileInfoRec*>(message.lParam);
+    const bool answer = message.message == RE_File_Info && block;
+    const bool marker = answer && block->fileName[0] == '\0';
+    if (answer && !marker) {
+        ++answers.files;
+        answers.described += std::strstr(block->desc, "Title of song") != nullptr;
+        answers.timed += block->time > 0;
+    }
+    _mfree(block);
+    return marker;
+}
+
+// Queries every file, waits for the end-of-batch answer; seconds taken. The
+// answers are taken in as a window's event loop does: everything waiting at
+// once, then a millisecond's pause, rather than a wake-up for every answer.
 double queryAll(const std::vector<std::string>& paths, sv::TargetId window, Answers& answers) {
     const auto start = Clock::now();
     for (int i = 0; i < int(paths.size()); ++i)
         queryInfo(paths[size_t(i)].c_str(), window, kBatch, i);
     finishQueryInfo(window, kBatch);
-    for (sv::Message message; sv::takeTargetMessage(window, message, std::chrono::seconds(30));) {
-        auto* block = reinterpret_cast<fileInfoRec*>(message.lParam);
-        if (message.message != RE_File_Info || !block) {
-            _mfree(block);
-            continue;
-        }
-        const bool marker = block->fileName[0] == '\0';
-        if (!marker) {
-            ++answers.files;
-            answers.described += std::strstr(block->desc, "Title of song") != nullptr;
-            answers.timed += block->time > 0;
-        }
-        _mfree(block);
-        if (marker) break;
+    const auto deadline = start + std::chrono::seconds(60);
+    for (bool ended = false; !ended && Clock::now() < deadline;) {
+        for (sv::Message message; !ended && sv::takeTargetMessage(window, message);)
+            ended = takeAnswer(message, answers);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
