@@ -11,12 +11,9 @@
 //   shutdown is let go and can never take items meant for its successor.
 // - The scanner wakes on the queue's auto-reset event or on a message; a quit
 //   message ends it.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +26,6 @@
 #include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
 #include "platform/immortal.h"
-#include "platform/path.h"
 #include "platform/thread.h"
 
 namespace sv::engine {
@@ -135,11 +131,6 @@ void runScanner(const StopFlag& stop, const sv::Event& wake) {
 }
 
 }  // namespace
-
-void answerFromFileName(const std::string& fileName, FileInfoAnswer& answer) {
-    answer.description = std::string(sv::path::removeExtension(sv::path::fileName(fileName)));
-    answer.sizeKB = fileSizeKB(fileName);
-}
 
 void setInfoAnswererForTest(InfoAnswerer answerer) {
     AnswererSlot& slot = answererSlot();

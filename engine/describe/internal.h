@@ -186,10 +186,6 @@ int32_t fileSizeKB(std::string_view fileName);
 // description files, the name; what was worked out goes into the cache.
 void answerForFile(const std::string& fileName, FileInfoAnswer& answer);
 
-// The answer of last resort: the bare file name (no folder, no extension) as
-// the description, the size in KiB rounded, -1 when the file does not exist.
-void answerFromFileName(const std::string& fileName, FileInfoAnswer& answer);
-
 // Replaces the answerer from the next item on; an empty function restores
 // answerForFile.
 void setInfoAnswererForTest(InfoAnswerer answerer);
