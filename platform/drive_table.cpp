@@ -27,6 +27,19 @@ void setCdDrives(std::vector<CdDrive> drives) {
     table() = std::move(drives);
 }
 
+bool setCdDriveDisc(char letter, std::string mediaIdentity, uint32_t discId, bool audio) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    std::lock_guard lock(tableMutex);
+    for (CdDrive& drive : table()) {
+        if (drive.letter != upper) continue;
+        drive.mediaIdentity = std::move(mediaIdentity);
+        drive.discId = discId;
+        drive.audio = audio;
+        return true;
+    }
+    return false;
+}
+
 std::vector<CdDrive> cdDrives() {
     std::lock_guard lock(tableMutex);
     return table();

@@ -18,6 +18,7 @@ packages=(
   qt6-base-dev                     # the program's windows
   xvfb xauth fonts-dejavu-core     # screenshots of the windows in tests
   libcanberra-dev                  # event sounds of the message boxes
+  libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev   # audio CD drives and images
 )
 
 missing=()

@@ -163,13 +163,6 @@ std::optional<std::string> nameOnMedium(std::string_view name, const Medium& med
     return normal.substr(root.size() + 1);
 }
 
-std::string cdDatabaseFolder() {
-    const std::string fallback = directories().base + "/cddb";
-    char folder[SV_CONFIG_STRING_SIZE];
-    configString("cddbDir", folder, fallback.c_str());
-    return folder;
-}
-
 std::string directoryCachePath(uint32_t serial) {
     return formatText("%s/rmedia/%8.8x/dircache", cdDatabaseFolder().c_str(),
                       static_cast<unsigned>(serial));

@@ -52,7 +52,7 @@ bool isBareDrive(std::string_view name) {
 
 bool driveHasDisc(char letter) {
     const auto drive = cdDrive(letter);
-    return drive && (!drive->volumeLabel.empty() || drive->serial != 0);
+    return drive && drive->audio;
 }
 
 Attributes attributesOf(std::string_view name) {

@@ -240,8 +240,6 @@ void setMediumProbeForTest(MediumProbe probe);
 // The name below the medium's mount point ("" for the mount point itself,
 // normalised); nothing when it is not on the medium.
 std::optional<std::string> nameOnMedium(std::string_view name, const Medium& medium);
-// The CD database folder: "cddbDir", by default the installation's "cddb".
-std::string cdDatabaseFolder();
 
 // The directory cache of removable media (directory_cache.cpp). Lookup fills
 // the playlist and says whether the name was cached; store adds an entry

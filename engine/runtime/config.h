@@ -33,6 +33,9 @@ Directories computeDirectories(const std::string& executablePath);
 // registry backend. For tests and for hosts that move the store.
 void resetConfigStore(const std::string& executablePath = {});
 
+// The CD database folder: "cddbDir", by default the installation's "cddb".
+std::string cdDatabaseFolder();
+
 std::string configFilePath();
 // The record file of a key (lower-cased), or nothing for a key that is no file name.
 std::optional<std::string> recordFilePath(std::string_view key);

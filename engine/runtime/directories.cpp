@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/engine.h"
 #include "engine/runtime/config.h"
 #include "platform/host.h"
 #include "platform/path.h"
@@ -42,6 +43,13 @@ Directories computeDirectories(const std::string& executablePath) {
     std::filesystem::create_directories(dirs.data, error);
     std::filesystem::create_directories(dirs.perUser, error);
     return dirs;
+}
+
+std::string cdDatabaseFolder() {
+    const std::string fallback = directories().base + "/cddb";
+    char folder[SV_CONFIG_STRING_SIZE];
+    configString("cddbDir", folder, fallback.c_str());
+    return folder;
 }
 
 }  // namespace sv::engine

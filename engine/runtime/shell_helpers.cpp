@@ -32,7 +32,7 @@ bool isCDPath(std::string_view name) {
 uint32_t cdSerial(std::string_view name) {
     if (!isCDPath(name)) return 0;
     auto drive = cdDrive(name[0]);
-    return drive ? drive->serial : 0;
+    return drive ? drive->discId : 0;
 }
 
 }  // namespace sv::engine

@@ -13,7 +13,8 @@ bool clearReadOnly(std::string_view file);
 // CD drive of the drive table.
 bool isCDPath(std::string_view name);
 
-// The volume serial of the disc in the drive of a CD path; 0 otherwise.
+// The serial of the disc in the drive of a CD path (its CD database id); 0
+// otherwise.
 uint32_t cdSerial(std::string_view name);
 
 }  // namespace sv::engine

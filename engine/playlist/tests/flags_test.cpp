@@ -20,9 +20,9 @@ class PlaylistFlags : public PlaylistFixture {
   protected:
     void SetUp() override {
         PlaylistFixture::SetUp();
-        setCdDrives({{'D', "/dev/sr0", "Audio CD", 0x1234},
-                     {'E', "/dev/sr1", "", 0},
-                     {'G', "/tmp/image.cue", "", 0x42}});
+        setCdDrives({{'D', "/dev/sr0", "7f3e21", 0x1234, true},
+                     {'E', "/dev/sr1", "", 0, false},
+                     {'G', "/tmp/image.cue", "5a", 0x42, true}});
     }
     void TearDown() override {
         setCdDrives({});

@@ -47,7 +47,7 @@ TEST(ShellHelpers, ClearReadOnlyKeepsTheOtherBits) {
 }
 
 TEST(ShellHelpers, CdPathsFollowTheDriveTable) {
-    sv::setCdDrives({{'e', "/dev/sr0", "Audio CD", 0x1a2b3c4d}});
+    sv::setCdDrives({{'e', "/dev/sr0", "3b9f", 0x1a2b3c4d, true}});
     EXPECT_TRUE(sv::engine::isCDPath("E:\\track01.cda"));
     EXPECT_TRUE(sv::engine::isCDPath("e:\\"));
     EXPECT_FALSE(sv::engine::isCDPath("D:\\track01.cda"));  // not a CD drive
