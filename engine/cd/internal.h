@@ -83,7 +83,7 @@ struct DiscRecord {
     std::string submittedVia;
     std::string discTitle;  // at most kDiscTitleMax bytes
     std::string extendedDiscText;
-    std::vector<int32_t> playOrder;                // at most kMaxTracks entries
+    std::vector<int32_t> playOrder;               // at most kMaxTracks entries
     std::vector<std::string> trackTitles;         // trackCount entries
     std::vector<std::string> extendedTrackTexts;  // trackCount entries
     std::string mediaIdentity;                    // at most 15 characters

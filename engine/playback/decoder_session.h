@@ -8,37 +8,26 @@
 #include <memory>
 
 #include "engine/playback/decoder_matching.h"
+#include "engine/playback/pcm_source.h"
 #include "platform/unique_fd.h"
 
 namespace sv::engine {
 
-// The PCM format the output asked for; decoders deliver exactly this.
-struct PcmFormat {
-    int32_t rate = 44100;
-    int32_t channels = 2;
-    int32_t bits = 16;
-    int32_t frameBytes() const { return channels * bits / 8; }
-};
-
-class DecoderSession {
+// Decoders deliver exactly the PCM format the output asked for.
+class DecoderSession final : public PcmSource {
   public:
     // Nothing when the decoder lacks an entry point or cannot open the file.
     static std::unique_ptr<DecoderSession> open(const pluginRec& decoder, const char* fileName,
                                                 PcmFormat format);
-    ~DecoderSession();
+    ~DecoderSession() override;
     DecoderSession(const DecoderSession&) = delete;
     DecoderSession& operator=(const DecoderSession&) = delete;
 
-    int32_t lengthMs() const { return opened_.lengthMs; }
-    bool seekable() const { return opened_.seekable; }
-    const PcmFormat& format() const { return format_; }
-
-    struct ReadResult {
-        int32_t frames;
-        bool more;  // false at the end of the data, on an error or a fault
-    };
-    ReadResult read(void* buffer, int32_t frames);
-    void seek(int32_t positionMs);
+    int32_t lengthMs() const override { return opened_.lengthMs; }
+    bool seekable() const override { return opened_.seekable; }
+    const PcmFormat& format() const override { return format_; }
+    ReadResult read(void* buffer, int32_t frames) override;
+    void seek(int32_t positionMs) override;
 
     // Made only by open().
     struct Key {
