@@ -49,6 +49,13 @@ class TrackAudio {
     virtual int64_t lengthSamples() const = 0;
 };
 
+// The reader TrackAudio::open picks by the source: paranoia for drives,
+// straight reads for images. libcdio lets paranoia read an image as well,
+// which is how the tests cover the drive's reader.
+enum class TrackReader { Paranoia, Direct };
+std::unique_ptr<TrackAudio> openTrackAudio(const std::string& source, int32_t firstFrame,
+                                           int32_t endFrame, TrackReader reader);
+
 // ---- The drive table and its monitor ------------------------------------------------------
 
 // Builds the drive table (platform/drive_table.h): the system's devices,
@@ -67,6 +74,16 @@ void stopCdMonitor();
 std::optional<TableOfContents> driveTableOfContents(char letter);
 std::optional<std::string> driveSource(char letter);
 
+// The block of BC_CD_Loaded: 21 bytes, packed.
+#pragma pack(push, 1)
+struct CdLoadedBlock {
+    char letter;             // upper case
+    int32_t holdsDisc;       // -1: the drive holds a disc with a media identity; else 0
+    char mediaIdentity[16];  // zero-terminated; empty without a disc
+};
+#pragma pack(pop)
+static_assert(sizeof(CdLoadedBlock) == 21);
+
 // ---- The CD database --------------------------------------------------------------------------
 // One xmcd file per disc, "<cddbDir>/<id as %8.8x>.cdb". Texts are UTF-8.
 
@@ -83,7 +100,7 @@ struct DiscRecord {
     std::string submittedVia;
     std::string discTitle;  // at most kDiscTitleMax bytes
     std::string extendedDiscText;
-    std::vector<int32_t> playOrder;                // at most kMaxTracks entries
+    std::vector<int32_t> playOrder;               // at most kMaxTracks entries
     std::vector<std::string> trackTitles;         // trackCount entries
     std::vector<std::string> extendedTrackTexts;  // trackCount entries
     std::string mediaIdentity;                    // at most 15 characters
