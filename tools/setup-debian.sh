@@ -19,6 +19,7 @@ packages=(
   xvfb xauth fonts-dejavu-core     # screenshots of the windows in tests
   libcanberra-dev                  # event sounds of the message boxes
   libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev   # audio CD drives and images
+  libdiscid-dev                    # reference disc ids of the CD tests
 )
 
 missing=()

@@ -49,6 +49,13 @@ class TrackAudio {
     virtual int64_t lengthSamples() const = 0;
 };
 
+// The reader TrackAudio::open picks by the source: paranoia for drives,
+// straight reads for images. libcdio lets paranoia read an image as well,
+// which is how the tests cover the drive's reader.
+enum class TrackReader { Paranoia, Direct };
+std::unique_ptr<TrackAudio> openTrackAudio(const std::string& source, int32_t firstFrame,
+                                           int32_t endFrame, TrackReader reader);
+
 // ---- The drive table and its monitor ------------------------------------------------------
 
 // Builds the drive table (platform/drive_table.h): the system's devices,
@@ -66,6 +73,16 @@ void stopCdMonitor();
 // The table of contents of the disc in a drive of the table.
 std::optional<TableOfContents> driveTableOfContents(char letter);
 std::optional<std::string> driveSource(char letter);
+
+// The block of BC_CD_Loaded: 21 bytes, packed.
+#pragma pack(push, 1)
+struct CdLoadedBlock {
+    char letter;             // upper case
+    int32_t holdsDisc;       // -1: the drive holds a disc with a media identity; else 0
+    char mediaIdentity[16];  // zero-terminated; empty without a disc
+};
+#pragma pack(pop)
+static_assert(sizeof(CdLoadedBlock) == 21);
 
 // ---- The CD database --------------------------------------------------------------------------
 // One xmcd file per disc, "<cddbDir>/<id as %8.8x>.cdb". Texts are UTF-8.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cd/internal.h"
 #include "engine/describe/internal.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
@@ -122,5 +123,7 @@ extern "C" SV_EXPORT void initPlugins(void) {
         reloadSuppExt();
         // The scanner asks the decoders just found, so it starts after them.
         startFileScanner();
+        // The drive table is complete when initPlugins returns.
+        cd::startCdMonitor();
     });
 }

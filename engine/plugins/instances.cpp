@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/cd/internal.h"
 #include "engine/describe/internal.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
@@ -80,7 +81,10 @@ extern "C" SV_EXPORT void stopPlugin(uint32_t instanceId) {
 }
 
 extern "C" SV_EXPORT void freePlugins(void) {
-    // The scanner ends first: it asks the decoders, whose records go last.
+    // The CD monitor and then the scanner end first: the monitor's
+    // announcements queue queries, and the scanner asks the decoders, whose
+    // records go last.
+    cd::stopCdMonitor();
     stopFileScanner();
     // The output goes first: no stream plays while its decoder is stopped,
     // and a file sink is complete before anything else ends.

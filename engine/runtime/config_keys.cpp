@@ -44,6 +44,8 @@ constexpr ConfigKey kKeys[] = {
     {"autoOemCvt", Bool, "0", 0},
     {"plcodepage", String, "", 0},  // legacy code page of playlist lines; empty: by the locale
     {"cdAutoOpen", String, kDefaultCdAutoOpen, 0},
+    {"cdImages", String, "", 0},   // CD images to list as drives: full paths separated by '|'
+    {"cdPollMs", Int, "1000", 0},  // how often the CD monitor reads the drives again
     {"Lang", String, nullptr, 0},  // the user's language when the program has it, else "en"
     {"userExt", String, "", 0},
     {"decoder_priority", Int, "2", 0},
