@@ -19,6 +19,7 @@ packages=(
   xvfb xauth fonts-dejavu-core     # screenshots of the windows in tests
   libcanberra-dev                  # event sounds of the message boxes
   libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev   # audio CD drives and images
+  libcddb2-dev                     # independent reader of the CD database files in the tests
 )
 
 missing=()
