@@ -90,13 +90,14 @@ std::vector<std::string> pieces(std::string_view text) {
                 if (bytes >= xmcd::kPieceBytes) break;
             }
         }
+        if (end == 0) end = count;  // cannot happen (see above); never loop forever
         std::string piece;
         for (size_t j = first; j < end; ++j) piece += units[j].bytes;
         result.push_back(std::move(piece));
         first = end;
     }
-    // As the original writer did: a last piece that fills its line is followed
-    // by an empty one (readers ignore it).
+    // A last piece that fills its line is followed by an empty one, as these
+    // files have always had it (readers ignore the empty line).
     if (!result.empty() && result.back().size() == xmcd::kPieceBytes) result.emplace_back();
     return result;
 }
