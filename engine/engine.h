@@ -516,6 +516,54 @@ SV_EXPORT void finishQueryInfo(uint32_t requester, int32_t playlist);
    answered right now is still answered. */
 SV_EXPORT void cancelQueryInfo(int32_t playlist);
 
+/* ---- CD database --------------------------------------------------------
+   One xmcd file per audio disc in the CD database folder (the setting
+   "cddbDir"), named by the disc id as eight lower-case hexadecimal digits
+   and ".cdb". Texts are UTF-8.
+
+   cddbInfo keeps the system's field order and sizes; its pointers have their
+   natural size, so on a 64-bit build the record is larger than 4300 bytes and
+   the offsets after discTitle move. Its texts come from the engine's string
+   allocator; null means none. */
+
+#define SV_CDDB_MAX_TRACKS 256
+
+typedef struct cddbInfo {
+    uint32_t discId;
+    int32_t trackCount;                       /* at most 256 */
+    int32_t trackOffsets[SV_CDDB_MAX_TRACKS]; /* absolute frames, lead-in included */
+    int32_t leadOut;                          /* absolute frames */
+    int32_t discLength;                       /* seconds */
+    int32_t revision;
+    char submittedVia[80];
+    char discTitle[80]; /* at most 79 bytes */
+    char* extendedDiscText;
+    int32_t playOrderCount;                /* at most 256 */
+    int32_t playOrder[SV_CDDB_MAX_TRACKS]; /* 0-based track indexes */
+    char* trackTitles[SV_CDDB_MAX_TRACKS];
+    char* extendedTrackTexts[SV_CDDB_MAX_TRACKS];
+    char mediaIdentity[16]; /* hexadecimal, at most 15 digits */
+} cddbInfo;
+
+/* Clears the record, sets its disc id and reads the disc's file into it.
+   -1 when read; 0 (the record cleared but for the id) when the file cannot
+   be read. */
+SV_EXPORT int32_t cddbGetInfo(uint32_t discId, cddbInfo* info);
+/* Writes the record as the file of discId, replacing the old one through a
+   temporary file: -1 when written; 0 when not, and the old file is kept.
+   The stored revision is the record's revision + 1. */
+SV_EXPORT int32_t cddbSetInfo(uint32_t discId, const cddbInfo* info);
+/* Fills a cleared record from the disc in a drive of the drive table, with
+   titles from "cdplayer.ini". -1 when done; 0 (record cleared) when the disc
+   cannot be read. Writes nothing to disk. */
+SV_EXPORT int32_t cddbCreateInfo(char driveLetter, cddbInfo* info);
+/* Fills the disc title and track titles from "cdplayer.ini" (the setting
+   "cdPlayerIni"), by the record's media identity. Always -1. */
+SV_EXPORT int32_t cddbQueryInfo(uint32_t discId, cddbInfo* info);
+/* Frees the record's texts and nulls their pointers: freeing twice is
+   harmless, and a null record is ignored. */
+SV_EXPORT void cddbFreeInfo(cddbInfo* info);
+
 #ifdef __cplusplus
 }
 #endif

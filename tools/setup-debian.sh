@@ -20,6 +20,7 @@ packages=(
   libcanberra-dev                  # event sounds of the message boxes
   libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev   # audio CD drives and images
   libdiscid-dev                    # reference disc ids of the CD tests
+  libcddb2-dev                     # independent reader of the CD database files in the tests
 )
 
 missing=()

@@ -14,6 +14,8 @@
 
 #include "engine/cd/table_of_contents.h"
 
+struct cddbInfo;  // engine/engine.h
+
 namespace sv::engine::cd {
 
 // ---- The CD stack (libcdio) ---------------------------------------------------------------
@@ -105,11 +107,17 @@ struct DiscRecord {
     std::vector<std::string> extendedTrackTexts;  // trackCount entries
     std::string mediaIdentity;                    // at most 15 characters
 
-    // Grows the three per-track lists to `count` (never shrinks).
+    // Grows the three per-track lists to `count` (never shrinks) and raises
+    // trackCount with them; counts above kMaxTracks stop there.
     void ensureTracks(int32_t count);
     // Length of track t in milliseconds (0 outside the record).
     int32_t trackLengthMs(int32_t index) const;
+
+    bool operator==(const DiscRecord&) const = default;
 };
+
+// What every record this engine writes names as its submitter.
+inline constexpr const char* kSubmittedVia = "Sonvel_CDDB_Engine 1.0alpha";
 
 // The folder is engine/runtime/config.h's cdDatabaseFolder().
 std::string discRecordPath(uint32_t discId);
@@ -126,9 +134,19 @@ bool writeDiscRecord(const DiscRecord& record);
 // A new record from the table of contents of the disc in a drive, with
 // titles imported; nothing when the disc cannot be read.
 std::optional<DiscRecord> createDiscRecord(char letter);
+// The record of a disc from its table of contents alone, without titles.
+DiscRecord recordFromTableOfContents(const TableOfContents& toc);
 // Titles from "cdplayer.ini" (the setting "cdPlayerIni", by default the
 // user's configuration folder's cdplayer.ini), section = media identity.
 void importTitles(DiscRecord& record);
+
+// The exported record and ours. recordFromInfo trusts nothing in the
+// caller's record: counts are clamped to 0..kMaxTracks, fixed text fields are
+// read only within their size and texts that are not UTF-8 are taken as
+// Windows-1252. fillInfo writes over a cleared record (it frees nothing);
+// its texts come from the engine's string allocator, empty ones as null.
+DiscRecord recordFromInfo(const ::cddbInfo& info);
+void fillInfo(::cddbInfo& info, const DiscRecord& record);
 
 // Tells everyone that the disc's data changed: BC_Pl_Change and an
 // information query for "CD:\%8.8x.m3u" and for the drive "X:" that holds it.

@@ -103,7 +103,8 @@ constexpr ConfigKey kKeys[] = {
     {"video_stat", Bool, "0", 0},
     {"videoctl<n>", Int, nullptr, 0},
     {"CDDBDesc", String, "", 0},
-    {"cddbDir", String, nullptr, 0},  // the base directory + "/cddb"
+    {"cddbDir", String, nullptr, 0},      // the base directory + "/cddb"
+    {"cdPlayerIni", String, nullptr, 0},  // the per-user folder + "/cdplayer.ini"
 };
 
 }  // namespace
