@@ -516,6 +516,38 @@ SV_EXPORT void finishQueryInfo(uint32_t requester, int32_t playlist);
    answered right now is still answered. */
 SV_EXPORT void cancelQueryInfo(int32_t playlist);
 
+/* ---- Audio CD ----------------------------------------------------------------
+   CD paths name discs and tracks: "CD:\*.m3u" (kind 1, the discs the CD
+   database knows), "CD:\1a2b3c4d.m3u" (2, a known disc), "CD:\1A2B3C4D\track05.cda"
+   (3, one of its tracks), "D:\" or "D:" (4, the audio disc in a drive of the
+   drive table) and "D:\track05.cda" (5, one of its tracks). The prefix is
+   exact upper case; ids are hexadecimal in either case; track names give a
+   number from 1 to 256 by their digits. Track indexes are 0-based. Drive
+   letters come back in upper case. Booleans are -1 (true) and 0. */
+
+/* Classifies a name; kinds 4 and 5 get disc id 0. Every output may be null;
+   a name that is no CD path gives 0 and kind 0. */
+SV_EXPORT int32_t checkCDA(const char* name, int32_t* kind, char* drive, uint32_t* discId,
+                           int32_t* track);
+/* checkCDA, with the disc id of the drive's disc for kinds 4 and 5. */
+SV_EXPORT int32_t decodeCDA(const char* name, int32_t* kind, char* drive, uint32_t* discId,
+                            int32_t* track);
+/* The CD database id of the disc in the drive; 0 when it cannot be read. */
+SV_EXPORT uint32_t cddbId(char drive);
+/* The drive's media identity, lower-case hexadecimal (at most 15 digits),
+   into 16 bytes; "" when it cannot be read. */
+SV_EXPORT void getCDId(char drive, char* identity);
+/* A CD path's description into SV_DESC_SIZE bytes: the disc's or track's
+   title from the CD database, else "Unknown" or "Track N"; false (and "")
+   for a name that is no CD path. */
+SV_EXPORT int32_t cdaDesc(const char* name, char* description);
+/* Stores the description in the CD database and queues information queries
+   for the names it shows under; a disc without a record, or a track it does
+   not have, is left alone. False for a name that is no CD path. */
+SV_EXPORT int32_t setCdaDesc(const char* name, const char* description);
+/* Broadcasts BC_Pl_Change and queues information queries for the disc's
+   "CD:\%8.8x.m3u" and for the drive "X:" that holds it, if any. */
+SV_EXPORT void cddbChangeNotify(uint32_t discId);
 /* ---- CD database --------------------------------------------------------
    One xmcd file per audio disc in the CD database folder (the setting
    "cddbDir"), named by the disc id as eight lower-case hexadecimal digits

@@ -7,6 +7,7 @@
 //   were started.
 #include "app/core/session.h"
 
+#include "app/core/cd_lines.h"
 #include "app/core/error_report.h"
 #include "app/core/output_settings.h"
 #include "app/core/playlist_state.h"
@@ -15,6 +16,7 @@
 #include "engine/engine.h"
 #include "id3/id3.h"
 #include "platform/debug_output.h"
+#include "platform/drive_table.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/thread.h"
@@ -74,8 +76,10 @@ void Session::listenToEngineNotifications() {
 void Session::loadCurrentPlaylist() {
     files_.removeStaleTemporaries();
     loadBinaryPlaylist(current_->get(), files_.playlist());
+    std::vector<char> drives;
+    for (const sv::CdDrive& drive : sv::cdDrives()) drives.push_back(drive.letter);
+    dropStaleCdLines(current_->get(), drives, engineDiscIdentity);
     current_->ensureNotEmpty();
-    // Stale CD contents are checked here once the CD drives land.
 }
 
 void Session::openCommandLinePaths(const Switches& switches, std::string_view workingFolder) {
@@ -143,8 +147,9 @@ void Session::handleEngineMessage(const EngineMessage& message) {
         logLine(std::string(text, strnlen(text, 256)) + ":\n" +
                 std::string(text + 256, strnlen(text + 256, 256)));
     }
-    // RE_File_Info, BC_Mixer_Change, BC_Pl_Change and BC_CD_Loaded: with the
-    // engine notifications of the front end.
+    if (message.number == BC_CD_Loaded) rememberLoadedDisc(message.block);
+    // RE_File_Info, BC_Mixer_Change, BC_Pl_Change and the rest of
+    // BC_CD_Loaded: with the engine notifications of the front end.
 }
 
 void Session::savePlaylistAndLine() {

@@ -2,9 +2,9 @@
 // whether its item can be reached.
 //
 // Rules kept here:
-// - CD names are decoded first (cd_path_kind.cpp); a bare "X:" is a CD drive
-//   of the drive table, never a mount point: its "volume" is readable when a
-//   disc is in the drive. Any other drive form names nothing on this system.
+// - A bare "X:" is a CD drive of the drive table, never a mount point: its
+//   "volume" is readable when a disc is in the drive. CD names are decoded
+//   next (engine/cd/cd_paths.cpp). Any other drive form names nothing on this system.
 // - Everything else is a native path, asked of the file system (links are
 //   followed). A name that cannot be read is classified by its extension; one
 //   without an extension is taken for a folder.
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/cd/cd_paths.h"
 #include "engine/engine.h"
 #include "engine/playlist/internal.h"
 #include "platform/drive_table.h"
@@ -97,8 +98,8 @@ bool isPlaylistExtension(std::string_view name) {
 }
 
 int32_t flagsOfName(std::string_view name) {
-    if (const int32_t kind = cdPathKind(name)) return flagsOfCdKind(kind);
     if (isBareDrive(name)) return driveFlags(name.front());
+    if (const auto cdPath = cd::parseCdPath(name)) return flagsOfCdKind(cdPath->kind);
     const Attributes attributes = attributesOf(name);
     if (!attributes.readable && path::extension(name).empty())
         return withMissing(kFolderFlags, false);

@@ -201,8 +201,6 @@ void insertRange(SvPlaylist& destination, int32_t position, const SvPlaylist& so
 
 // ---- Names -----------------------------------------------------------------
 
-// The checkCDA decoder's kind of a CD path, 0 when it is none (cd_path_kind.cpp).
-int32_t cdPathKind(std::string_view name);
 int32_t flagsOfName(std::string_view name);
 bool isPlaylistExtension(std::string_view name);
 

@@ -39,13 +39,19 @@ int32_t saveBinaryFile(SvPlaylist& pl, const std::string& name) {
     return bytes && writeFile(name, bytes->view()) ? kFileDone : kFileNotHandled;
 }
 
-bool hookSaved(SvPlaylist& pl, const std::string& name, int32_t options) {
+struct HookAnswer {
+    int32_t result;   // 0 saved, SV_NOT_MINE not a plug-in's name, else failed
+    int32_t options;  // as the plug-in left them
+};
+
+HookAnswer offerToHook(SvPlaylist& pl, const std::string& name, int32_t options) {
     fsControlRec record{};
     record.name = name.c_str();
     record.operation = kHookSavePlaylist;
     record.playlist = &pl;
     record.options = options;
-    return fsControl(&record) == 0;
+    const int32_t result = fsControl(&record);
+    return {result, record.options};
 }
 
 void broadcastChange(std::string_view name) {
@@ -56,9 +62,14 @@ void broadcastChange(std::string_view name) {
 
 int32_t savePlaylist(SvPlaylist& pl, const std::string& name, int32_t options) {
     if (options & kSaveBinaryStream) return saveBinaryFile(pl, name);
-    const bool saved =
-        hookSaved(pl, name, options) || writeFile(name, playlistText(pl, name, textFormatOf(name)));
-    if (!saved) return kFileNotHandled;
+    // A name a plug-in owns is never written as a file, even when the
+    // plug-in failed to store it.
+    const HookAnswer hook = offerToHook(pl, name, options);
+    if (hook.result != SV_NOT_MINE && hook.result != 0) return kFileNotHandled;
+    if (hook.result == 0)
+        options = hook.options;
+    else if (!writeFile(name, playlistText(pl, name, textFormatOf(name))))
+        return kFileNotHandled;
     if (!(options & kSaveQuietly)) broadcastChange(name);
     return kFileDone;
 }

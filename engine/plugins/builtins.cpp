@@ -5,13 +5,15 @@
 // returns, the thread sets its priority from its configuration key before
 // comInit goes on, it is registered with the diagnostics under its
 // description and as a broadcast filter for BC_Priority, on which it reads its
-// key again. "decode" runs the decoder host (playback/decoder_host.cpp); the
-// threads of the other players and visualisers come with their own work, and
-// until then such an instance runs a message loop that answers nothing.
+// key again. "decode" runs the decoder host (playback/decoder_host.cpp) and
+// "cdaudio" the CD player (cd/cd_player.cpp); the threads of the visualisers
+// and the sampler come with their own work, and until then such an instance
+// runs a message loop that answers nothing.
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "engine/cd/cd_plugin.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/playback/decoder_host.h"
@@ -63,6 +65,8 @@ void standInLoop(const Builtin& builtin) {
 void runInstance(const Builtin& builtin, uint32_t hostParam) {
     if (std::string_view(builtin.name) == "decode")
         runDecoderHost(hostParam);
+    else if (std::string_view(builtin.name) == "cdaudio")
+        cd::runCdPlayer(hostParam);
     else
         standInLoop(builtin);
 }
@@ -111,11 +115,8 @@ int32_t decodePluginInfo(inInfoRec* info) {
     return 0;
 }
 
-// Files and names are claimed by the players once they are built.
+// The decoder libraries claim files themselves; the host claims none.
 int32_t claimsNothing(struct checkFileRec*) {
-    return SV_NOT_MINE;
-}
-int32_t controlsNothing(fsControlRec*) {
     return SV_NOT_MINE;
 }
 
@@ -131,8 +132,8 @@ void registerBuiltin() {
     const std::string name = kBuiltins[Index].name;
     if (name == "cdaudio") {
         record.inPluginInfo = cdaudioPluginInfo;
-        record.inCheckFile = claimsNothing;
-        record.fsControl = controlsNothing;
+        record.inCheckFile = cd::cdCheckFile;
+        record.fsControl = cd::cdFileSystemControl;
     } else if (name == "decode") {
         record.inPluginInfo = decodePluginInfo;
         record.inCheckFile = claimsNothing;

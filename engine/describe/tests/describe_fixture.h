@@ -17,6 +17,7 @@
 #include "engine/runtime/config.h"
 #include "id3/id3.h"
 #include "platform/debug_output.h"
+#include "tests/support/engine_installation.h"
 #include "tests/support/temp_dir.h"
 
 namespace sv::test {
@@ -24,18 +25,12 @@ namespace sv::test {
 class DescribeFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        sv::setDebugLogPath("");
-        setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-        fs::create_directories(dir.file("app/bin"));
-        fs::create_directories(dir.file("app/plugins"));
-        fs::create_directories(dir.file("music"));
-        fs::copy_file(SNDFILE_DECODER, dir.file("app/plugins/sndfile.dec"));
-        fs::copy_file(TEST_PLUGIN_INPUT, dir.file("app/plugins/tinput.s"));
+        makeEngineInstallation(dir);
+        std::filesystem::create_directories(dir.file("music"));
+        installPlugin(dir, SNDFILE_DECODER, "sndfile.dec");
+        installPlugin(dir, TEST_PLUGIN_INPUT, "tinput.s");
         // A claimant that logs every question it is asked ("asked tda").
-        fs::copy_file(TEST_CLAIMANT_TDA, dir.file("app/plugins/tda.dec"));
-        engine::resetConfigStore(dir.file("app/bin/sonvel"));
-        setConfigMode("Sonvel", 1);
+        installPlugin(dir, TEST_CLAIMANT_TDA, "tda.dec");
         initPlugins();
     }
     void TearDown() override {

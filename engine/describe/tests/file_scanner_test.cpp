@@ -321,7 +321,6 @@ TEST_F(FileScanner, TheDefaultAnswerIsTheBareNameAndTheSizeOrMinusOne) {
         {dir.file("Song Title.mp3"), "Song Title", 3},  // 2.93 KiB, rounded
         {dir.file("missing.ogg"), "missing", -1},
         {dir.file("folder.d"), "folder", -1},
-        {"CD:\\1a2b3c4d\\track01.cda", "track01", -1},
     };
     for (const Case& c : cases) queryInfo(c.name.c_str(), window, 0, 0);
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "engine/runtime/config.h"
 #include "platform/debug_output.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/engine_installation.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,17 +27,11 @@ using namespace sv::engine;
 class FileMatching : public ::testing::Test {
   protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        sv::setDebugLogPath("");
-        setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-        fs::create_directories(dir.file("app/bin"));
-        fs::create_directories(dir.file("app/plugins"));
-        fs::copy_file(MPG123_DECODER, dir.file("app/plugins/mpg123.dec"));
-        fs::copy_file(SNDFILE_DECODER, dir.file("app/plugins/sndfile.dec"));
+        sv::test::makeEngineInstallation(dir);
+        sv::test::installPlugin(dir, MPG123_DECODER, "mpg123.dec");
+        sv::test::installPlugin(dir, SNDFILE_DECODER, "sndfile.dec");
         for (const char* decoder : {"tda", "tdb", "tcrash"}) install(decoder, ".dec");
         for (const char* plugin : {"tin", "thid", "tplain", "tvis"}) install(plugin, ".s");
-        resetConfigStore(dir.file("app/bin/sonvel"));
-        setConfigMode("Sonvel", 1);
         initPlugins();
         ASSERT_EQ(decoderCount(), 5);
     }
@@ -46,9 +41,9 @@ class FileMatching : public ::testing::Test {
     }
 
     void install(const std::string& claimant, const std::string& extension) {
-        std::filesystem::copy_file(
-            std::string(TEST_CLAIMANTS) + "/test_claimant_" + claimant + ".so",
-            dir.file("app/plugins/" + claimant + extension));
+        sv::test::installPlugin(dir,
+                                std::string(TEST_CLAIMANTS) + "/test_claimant_" + claimant + ".so",
+                                claimant + extension);
     }
 
     // The claimants asked since the last call, in order.

@@ -34,6 +34,8 @@
 #include "platform/thread.h"
 #include "svdsp/svdsp.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/engine_installation.h"
+#include "tests/support/instance_replies.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,30 +43,13 @@ namespace {
 using namespace sv::engine;
 using sv::test::Pcm;
 
+using sv::test::event;
+using sv::test::openedOk;
+using sv::test::Reply;
+using sv::test::status;
+
 constexpr int kRate = 44100;
-constexpr auto kReplyWait = std::chrono::seconds(60);
 constexpr int32_t kTolerance = 2;  // rounding of a faded sample, in 16-bit steps
-
-struct Reply {
-    uint32_t message = 0;
-    uint32_t instance = 0;
-    int32_t value = 0;  // the status code, or the flags of IN_RE_Open_Ok
-    bool operator==(const Reply&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Reply& reply) {
-    return out << '{' << reply.message << " from " << reply.instance << ": " << reply.value << '}';
-}
-
-Reply status(uint32_t instance, int32_t code) {
-    return {IN_RE_Status, instance, code};
-}
-Reply event(uint32_t message, uint32_t instance) {
-    return {message, instance, 0};
-}
-Reply openedOk(uint32_t instance) {
-    return {IN_RE_Open_Ok, instance, SV_OPENED_OUTPUT};
-}
 
 size_t frameAt(int32_t ms) {
     return static_cast<size_t>(std::llround(ms * (kRate / 1000.0)));
@@ -106,17 +91,11 @@ std::function<double(size_t)> fadingOut(size_t length) {
 class PlaybackControl : public ::testing::Test {
   protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        sv::setDebugLogPath("");
-        setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-        fs::create_directories(dir.file("app/bin"));
-        fs::create_directories(dir.file("app/plugins"));
-        fs::copy_file(MPG123_DECODER, dir.file("app/plugins/mpg123.dec"));
-        fs::copy_file(SNDFILE_DECODER, dir.file("app/plugins/sndfile.dec"));
-        fs::copy_file(TEST_DECODER, dir.file("app/plugins/tdec1.dec"));
-        fs::copy_file(TEST_DECODER, dir.file("app/plugins/tdec2.dec"));
-        resetConfigStore(dir.file("app/bin/sonvel"));
-        setConfigMode("Sonvel", 1);
+        sv::test::makeEngineInstallation(dir);
+        sv::test::installPlugin(dir, MPG123_DECODER, "mpg123.dec");
+        sv::test::installPlugin(dir, SNDFILE_DECODER, "sndfile.dec");
+        sv::test::installPlugin(dir, TEST_DECODER, "tdec1.dec");
+        sv::test::installPlugin(dir, TEST_DECODER, "tdec2.dec");
         // Fast, but no more than twenty times real time: a test may have to
         // act while a stream still plays, even when a busy machine holds its
         // thread up for a while.
@@ -152,28 +131,8 @@ class PlaybackControl : public ::testing::Test {
         started.clear();
     }
 
-    // The next reply to the test's window.
-    Reply next() {
-        sv::Message message;
-        if (!sv::takeTargetMessage(window, message, kReplyWait)) {
-            ADD_FAILURE() << "no reply";
-            return {};
-        }
-        Reply reply{message.message, static_cast<uint32_t>(message.wParam), 0};
-        if (void* data = reinterpret_cast<void*>(message.lParam)) {
-            std::memcpy(&reply.value, data, std::min<size_t>(sizeof reply.value, _mgetsize(data)));
-            _mfree(data);
-        }
-        return reply;
-    }
-
-    // The replies up to and including `last`.
-    std::vector<Reply> until(const Reply& last) {
-        std::vector<Reply> replies;
-        do replies.push_back(next());
-        while (replies.back() != last && replies.back().message != 0);
-        return replies;
-    }
+    Reply next() { return sv::test::nextReply(window); }
+    std::vector<Reply> until(const Reply& last) { return sv::test::repliesUntil(window, last); }
 
     // The replies of one instance, taken from the window until it closed;
     // those of other instances are kept for later.

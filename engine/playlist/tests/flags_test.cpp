@@ -72,9 +72,10 @@ TEST_F(PlaylistFlags, EveryKindOfName) {
         {"CD:\\1a2b3c4d\\track01.cda", 0x100},
         {"CD:\\1a2b3c4d\\Track12.CDA", 0x100},
         {"CD:\\1a2b3c4d\\notes.txt", 0x800},
-        {"CD:\\1a2b3c4\\track01.cda", 0x800},
-        {"CD:\\xyz.m3u", 0xC04},
-        {"CD:\\unknown", 0xC08},
+        {"CD:\\1a2b3c4\\track01.cda", 0x100},   // any hexadecimal id
+        {"CD:\\1a2b3c4d\\track00.cda", 0x800},  // tracks count from 1
+        {"CD:\\xyz.m3u", 0x2480},               // a disc whose id is no number: id 0, unknown
+        {"CD:\\unknown", 0x2480},
         // Drive forms: D has a disc, E has none, G is an image with a disc,
         // F is no CD drive.
         {"D:", 0x488},
@@ -83,7 +84,7 @@ TEST_F(PlaylistFlags, EveryKindOfName) {
         {"G:", 0x488},
         {"F:", 0xC08},
         {"D:\\", 0x2480},
-        {"E:\\", 0x2480},
+        {"E:\\", 0xC08},  // no audio disc in E: nothing to list
         {"D:\\track05.cda", 0x100},
         {"D:\\x.mp3", 0x800},
         {"F:\\", 0xC08},
