@@ -30,6 +30,7 @@
 #include "app/shell/application.h"
 #include "app/shell/external_requests.h"
 #include "app/shell/message_bridge.h"
+#include "app/shell/plugin_preload.h"
 #include "app/shell/shell_integration.h"
 #include "app/shell/termination_signals.h"
 #include "app/windows/main/main_window.h"
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
             return kExitFailed;
     }
 
+    // The plug-in libraries load on the other core while the toolkit starts.
+    auto pluginPreload = std::make_unique<sv::app::PluginPreload>(
+        sv::app::baseDirectoryOf(sv::executablePath()) + "/plugins");
+
     // Skinned windows need X11 where it is offered, and unscaled pixels.
     sv::controls::prepareDisplayEnvironment();
     sv::app::ShellApplication application(argc, argv);
@@ -170,6 +175,7 @@ int main(int argc, char** argv) {
     try {
         mainWindow = std::make_unique<sv::app::TMainWnd>(std::move(context));
         mainWindow->FormCreate();
+        pluginPreload.reset();  // the engine holds the plug-ins now
     } catch (const sv::app::SkinLoadFailed& error) {
         mainWindow.reset();
         return reportNoSkin(error.what());

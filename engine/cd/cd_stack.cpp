@@ -4,11 +4,13 @@
 // here and nowhere else.
 #include <cdio/cdio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/cd/cdio_source.h"
@@ -31,9 +33,30 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-}  // namespace
+// The kernel lists every optical drive (SATA, SCSI, USB) as a block device
+// "srN"; reading that list costs one folder read, where libcdio's probe
+// tries dozens of device names and reads fstab and mtab at every start.
+std::optional<std::vector<std::string>> kernelCdDevices() {
+    std::error_code error;
+    std::vector<std::pair<int, std::string>> found;
+    constexpr size_t kMaxDigits = 6;
+    for (std::filesystem::directory_iterator it("/sys/block", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::string number = name.starts_with("sr") ? name.substr(2) : std::string();
+        if (number.empty() || number.size() > kMaxDigits ||
+            number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        found.emplace_back(std::stoi(number), "/dev/" + name);
+    }
+    if (error) return std::nullopt;
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> devices;
+    for (auto& [number, device] : found) devices.push_back(std::move(device));
+    return devices;
+}
 
-std::vector<std::string> systemCdDevices() {
+std::vector<std::string> libcdioCdDevices() {
     prepareLibcdio();
     std::vector<std::string> devices;
     std::unique_ptr<char*, DeviceListFree> list(cdio_get_devices(DRIVER_DEVICE));
@@ -45,6 +68,13 @@ std::vector<std::string> systemCdDevices() {
         if (!known) devices.push_back(device);
     }
     return devices;
+}
+
+}  // namespace
+
+std::vector<std::string> systemCdDevices() {
+    if (std::optional<std::vector<std::string>> devices = kernelCdDevices()) return *devices;
+    return libcdioCdDevices();
 }
 
 std::vector<std::string> configuredCdImages() {

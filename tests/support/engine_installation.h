@@ -26,8 +26,7 @@ inline void makeEngineInstallation(const TempDir& dir) {
 }
 
 // Copies a built plug-in library into the installation under `name`.
-inline void installPlugin(const TempDir& dir, const std::string& library,
-                          const std::string& name) {
+inline void installPlugin(const TempDir& dir, const std::string& library, const std::string& name) {
     std::filesystem::copy_file(library, dir.file("app/plugins/" + name),
                                std::filesystem::copy_options::overwrite_existing);
 }
