@@ -16,6 +16,10 @@ std::string localize(std::string_view keyed);
 // Message-bus statistic: one more message posted (successful or not).
 void countPostedMessage();
 
+// Broadcasts BC_Pl_Change: the playlist, folder or drive of this name
+// changed. The block is the name in 260 bytes, cut on a character boundary.
+void broadcastPlaylistChange(std::string_view name);
+
 // A message's parameter block: a heap block of the memory manager holding a
 // copy of `length` bytes of `data` (zeroes when `data` is null); null for a
 // length of 0 or less. Heap blocks, not pool slots: a message is made on one

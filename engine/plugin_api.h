@@ -322,6 +322,18 @@ typedef struct inOpenOkRec {
     int32_t reserved; /* 0 */
 } inOpenOkRec;
 
+/* ---- Disc changes ----------------------------------------------------------
+   The block of BC_CD_Loaded, broadcast when the disc in a CD drive changed:
+   21 bytes, packed. */
+
+#pragma pack(push, 1)
+typedef struct cdLoadedRec {
+    char letter;            /* the drive, upper case */
+    int32_t holdsDisc;      /* -1: the drive now holds a disc with a media identity; else 0 */
+    char mediaIdentity[16]; /* zero-terminated; empty without a disc */
+} cdLoadedRec;
+#pragma pack(pop)
+
 /* ---- Information answers ---------------------------------------------------
    The block of RE_File_Info: the file scanner's answer to one information
    query (queryInfo, engine.h), a stored layout of exactly
@@ -347,6 +359,7 @@ typedef struct fileInfoRec {
 #define SV_API_ASSERT _Static_assert
 #endif
 SV_API_ASSERT(sizeof(fileInfoRec) == SV_FILE_INFO_SIZE, "fileInfoRec is the 4628-byte answer");
+SV_API_ASSERT(sizeof(cdLoadedRec) == 21, "cdLoadedRec is the 21-byte block of BC_CD_Loaded");
 SV_API_ASSERT(offsetof(fileInfoRec, desc) == 260, "fileInfoRec layout");
 SV_API_ASSERT(offsetof(fileInfoRec, playlist) == 516, "fileInfoRec layout");
 SV_API_ASSERT(offsetof(fileInfoRec, index) == 520, "fileInfoRec layout");

@@ -2,17 +2,17 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
+#include "platform/drive_table.h"
 #include "platform/text.h"
 
 namespace sv::app {
 
 namespace {
 
-constexpr size_t kLoadedBlockSize = 21;
-constexpr size_t kIdentityOffset = 5;
-constexpr size_t kIdentitySize = 16;
+constexpr size_t kIdentitySize = sizeof(cdLoadedRec::mediaIdentity);
 
 std::string settingKey(char drive) {
     return std::string("CDID_") +
@@ -50,19 +50,19 @@ void dropStaleCdLines(Playlist pl, const std::vector<char>& drives,
     }
 }
 
-std::string engineDiscIdentity(char drive) {
-    char identity[kIdentitySize] = {};
-    getCDId(drive, identity);
-    return std::string(identity, strnlen(identity, sizeof identity));
+std::string driveTableIdentity(char drive) {
+    const std::optional<CdDrive> entry = cdDrive(drive);
+    return entry ? entry->mediaIdentity : std::string();
 }
 
 void rememberLoadedDisc(const std::vector<uint8_t>& block) {
-    if (block.size() < kLoadedBlockSize) return;
-    const char drive = static_cast<char>(block[0]);
-    if (!std::isalpha(static_cast<unsigned char>(drive))) return;
-    const char* identity = reinterpret_cast<const char*>(block.data() + kIdentityOffset);
-    setConfigString(settingKey(drive).c_str(),
-                    std::string(identity, strnlen(identity, kIdentitySize)).c_str());
+    cdLoadedRec loaded{};
+    if (block.size() < sizeof loaded) return;
+    std::memcpy(&loaded, block.data(), sizeof loaded);
+    if (!std::isalpha(static_cast<unsigned char>(loaded.letter))) return;
+    setConfigString(
+        settingKey(loaded.letter).c_str(),
+        std::string(loaded.mediaIdentity, strnlen(loaded.mediaIdentity, kIdentitySize)).c_str());
 }
 
 }  // namespace sv::app

@@ -22,11 +22,12 @@ using DiscIdentityReader = std::function<std::string(char drive)>;
 void dropStaleCdLines(Playlist pl, const std::vector<char>& drives,
                       const DiscIdentityReader& identityOf);
 
-// The engine's own reader (getCDId).
-std::string engineDiscIdentity(char drive);
+// The identity the drive table holds: read when the engine started and kept
+// current by its monitor, so asking the drive again is not needed.
+std::string driveTableIdentity(char drive);
 
-// BC_CD_Loaded: remembers the drive's new identity. The block is the
-// engine's 21 bytes: the letter, an int32 flag, 16 bytes of identity.
+// BC_CD_Loaded: remembers the drive's new identity (the block is a
+// cdLoadedRec).
 void rememberLoadedDisc(const std::vector<uint8_t>& block);
 
 }  // namespace sv::app

@@ -78,7 +78,7 @@ void Session::loadCurrentPlaylist() {
     loadBinaryPlaylist(current_->get(), files_.playlist());
     std::vector<char> drives;
     for (const sv::CdDrive& drive : sv::cdDrives()) drives.push_back(drive.letter);
-    dropStaleCdLines(current_->get(), drives, engineDiscIdentity);
+    dropStaleCdLines(current_->get(), drives, driveTableIdentity);
     current_->ensureNotEmpty();
 }
 

@@ -26,10 +26,6 @@ std::string discListDescription() {
     return text[0] ? std::string(text) : localize("CDDatabase###CD database");
 }
 
-std::string trackFallback(int32_t track) {
-    return localize("Track###Track") + " " + std::to_string(track + 1);
-}
-
 bool hasTrack(const DiscRecord& record, int32_t track) {
     return track >= 0 && track < record.trackCount;
 }
@@ -48,15 +44,22 @@ void queueTrackQueries(uint32_t discId, int32_t track) {
 
 }  // namespace
 
+std::string discTitleOf(const DiscRecord* record) {
+    return record && !record->discTitle.empty() ? record->discTitle
+                                                : localize("CDUnknown###Unknown");
+}
+
+std::string trackTitleOf(const DiscRecord* record, int32_t track) {
+    if (record && hasTrack(*record, track) && !record->trackTitles[track].empty())
+        return record->trackTitles[track];
+    return localize("Track###Track") + " " + std::to_string(track + 1);
+}
+
 std::string cdDescription(const CdPath& path) {
     if (path.kind == kDiscList) return discListDescription();
     const std::optional<DiscRecord> record = readDiscRecord(discIdOf(path));
-    if (path.isDisc())
-        return record && !record->discTitle.empty() ? record->discTitle
-                                                    : localize("CDUnknown###Unknown");
-    if (record && hasTrack(*record, path.track) && !record->trackTitles[path.track].empty())
-        return record->trackTitles[path.track];
-    return trackFallback(path.track);
+    const DiscRecord* known = record ? &*record : nullptr;
+    return path.isDisc() ? discTitleOf(known) : trackTitleOf(known, path.track);
 }
 
 void storeCdDescription(const CdPath& path, std::string_view text) {

@@ -42,8 +42,7 @@ int32_t lengthMs(const CdPath& path) {
     const std::optional<DiscRecord> record = readDiscRecord(discIdOf(path));
     if (!record) return 0;
     if (path.isTrack()) return record->trackLengthMs(path.track);
-    if (path.isDisc())
-        return static_cast<int32_t>(int64_t{record->leadOut} * 1000 / kFramesPerSecond);
+    if (path.isDisc()) return record->leadOutMs();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/cd/internal.h"
+#include "engine/describe/internal.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/plugin_api.h"
@@ -39,7 +40,6 @@ constexpr int32_t kDefaultPollMs = 1000;
 constexpr int32_t kShortestPollMs = 10;
 // Reading a drive that spins up takes seconds; the monitor is let go after this.
 constexpr std::chrono::milliseconds kStopWait{5000};
-constexpr int32_t kPathBlockSize = 260;  // MAX_PATH: the BC_Pl_Change block
 
 sv::Mutex pollMutex;
 
@@ -57,10 +57,10 @@ MonitorLife& monitorLife() {
 }
 
 void announceDiscChanged(char letter, const std::string& identity) {
-    char drive[kPathBlockSize] = {letter, ':'};
-    pluginMsg(0, BC_Pl_Change, drive, sizeof drive);
-    queryInfo(drive, 0, -1, -1);
-    CdLoadedBlock loaded{};
+    const std::string drive{letter, ':'};
+    broadcastPlaylistChange(drive);
+    queueEngineInfoQuery(drive);
+    cdLoadedRec loaded{};
     loaded.letter = letter;
     loaded.holdsDisc = identity.empty() ? 0 : kTrue;
     std::memcpy(loaded.mediaIdentity, identity.data(),

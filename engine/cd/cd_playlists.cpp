@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,11 +32,6 @@ constexpr size_t kRecordSuffixLength = 4;                       // ".cdb"
 
 Playlist asPlaylist(void* playlist) {
     return static_cast<Playlist>(playlist);
-}
-
-int32_t framesToMs(int64_t frames) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(frames * 1000 / kFramesPerSecond, 0, INT32_MAX));
 }
 
 void addLine(Playlist pl, int32_t flags, int32_t timeMs, const std::string& name,
@@ -74,11 +68,8 @@ void loadDiscList(Playlist pl) {
         uint32_t id = 0;
         if (std::sscanf(stem.c_str(), "%8x", &id) != 1) continue;
         const std::optional<DiscRecord> record = readDiscRecord(id);
-        const std::string title = record && !record->discTitle.empty()
-                                      ? record->discTitle
-                                      : localize("CDUnknown###Unknown");
-        addLine(pl, kDiscLineFlags, record ? framesToMs(record->leadOut) : 0,
-                "CD:\\" + stem + ".m3u", title);
+        addLine(pl, kDiscLineFlags, record ? record->leadOutMs() : 0, "CD:\\" + stem + ".m3u",
+                discTitleOf(record ? &*record : nullptr));
     }
 }
 
@@ -97,16 +88,8 @@ void addTracks(Playlist pl, const DiscRecord& record, const CdPath& path) {
     for (int32_t t : playingOrder(record)) {
         const std::string name =
             path.drive ? driveTrackName(path.drive, t) : knownTrackName(record.discId, t);
-        const std::string& title = record.trackTitles[t];
-        addLine(pl, flCDTrack, record.trackLengthMs(t), name,
-                title.empty() ? localize("Track###Track") + " " + std::to_string(t + 1) : title);
+        addLine(pl, flCDTrack, record.trackLengthMs(t), name, trackTitleOf(&record, t));
     }
-}
-
-void announceNewRecord() {
-    std::array<char, SV_PL_NAME_SIZE> block{};
-    copyToBuffer(block.data(), block.size(), path::virtualCdDiscListPath());
-    pluginMsg(0, BC_Pl_Change, block.data(), static_cast<int32_t>(block.size()));
 }
 
 // The record of the disc in a drive; made from the drive (and stored) when
@@ -116,7 +99,7 @@ std::optional<DiscRecord> driveRecord(char drive, uint32_t discId) {
     std::optional<DiscRecord> created = createDiscRecord(drive);
     if (!created) return std::nullopt;
     if (writeDiscRecord(*created))
-        announceNewRecord();
+        broadcastPlaylistChange(path::virtualCdDiscListPath());
     else
         debugLinef("CD database: the record of disc %8.8x could not be written",
                    static_cast<unsigned>(created->discId));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/cd/cd_paths.h"
+#include "engine/cd/internal.h"
 #include "engine/plugin_api.h"
 
 namespace sv::engine::cd {
@@ -17,6 +18,9 @@ namespace sv::engine::cd {
 // The description of a CD path: the database's title of the disc or track,
 // else "Unknown" or "Track N"; the list of discs has the setting "CDDBDesc".
 std::string cdDescription(const CdPath& path);
+// The same from a record already read (null: the disc is unknown).
+std::string discTitleOf(const DiscRecord* record);
+std::string trackTitleOf(const DiscRecord* record, int32_t track);
 // Stores a description in the CD database (nothing for a disc it does not
 // know, nor for a track the disc lacks) and queues information queries for
 // every name the change shows under.

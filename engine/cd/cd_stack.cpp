@@ -93,25 +93,28 @@ std::vector<std::string> configuredCdImages() {
 }
 
 std::optional<TableOfContents> readTableOfContents(const std::string& source) {
-    CdioHandle cdio = openCdSource(source);
-    if (!cdio) return std::nullopt;
-    const track_t first = cdio_get_first_track_num(cdio.get());
-    const track_t count = cdio_get_num_tracks(cdio.get());
+    const CdioHandle cdio = openCdSource(source);
+    return cdio ? tableOfContentsOf(cdio.get()) : std::nullopt;
+}
+
+std::optional<TableOfContents> tableOfContentsOf(CdIo_t* cdio) {
+    const track_t first = cdio_get_first_track_num(cdio);
+    const track_t count = cdio_get_num_tracks(cdio);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0 ||
         count > kMaxTracks)
         return std::nullopt;
     TableOfContents toc;
     for (int track = first; track < first + count; ++track) {
-        const lsn_t start = cdio_get_track_lsn(cdio.get(), static_cast<track_t>(track));
+        const lsn_t start = cdio_get_track_lsn(cdio, static_cast<track_t>(track));
         // Starts only grow: anything else is not a disc we can describe.
         if (start == CDIO_INVALID_LSN || start < 0 ||
             (!toc.trackStarts.empty() && start + kLeadInFrames <= toc.trackStarts.back()))
             return std::nullopt;
         toc.trackStarts.push_back(start + kLeadInFrames);
-        toc.audioTracks.push_back(cdio_get_track_format(cdio.get(), static_cast<track_t>(track)) ==
+        toc.audioTracks.push_back(cdio_get_track_format(cdio, static_cast<track_t>(track)) ==
                                   TRACK_FORMAT_AUDIO);
     }
-    const lsn_t leadOut = cdio_get_track_lsn(cdio.get(), CDIO_CDROM_LEADOUT_TRACK);
+    const lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
     if (leadOut == CDIO_INVALID_LSN || leadOut + kLeadInFrames <= toc.trackStarts.back())
         return std::nullopt;
     toc.leadOut = leadOut + kLeadInFrames;

@@ -8,7 +8,10 @@
 #include <cdio/cdio.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/cd/table_of_contents.h"
 
 namespace sv::engine::cd {
 
@@ -24,6 +27,10 @@ SourceKind sourceKind(const std::string& source);
 // Null when the source cannot be opened (missing file, malformed image, no
 // device there).
 CdioHandle openCdSource(const std::string& source);
+
+// The table of contents of the disc behind an open handle (see
+// readTableOfContents).
+std::optional<TableOfContents> tableOfContentsOf(CdIo_t* cdio);
 
 // Sets libcdio up; openCdSource calls it, and so does anyone who calls
 // libcdio without a handle.

@@ -1,12 +1,12 @@
 // What everyone learns when a disc's data changes, and the drive queries
 // (cddbId, getCDId) that read the disc in a drive now.
-#include <array>
 #include <string>
 
 #include "engine/cd/cd_paths.h"
 #include "engine/cd/internal.h"
 #include "engine/describe/internal.h"
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "platform/boundary_guard.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -16,9 +16,7 @@ namespace sv::engine::cd {
 namespace {
 
 void announceName(const std::string& name) {
-    std::array<char, SV_PL_NAME_SIZE> block{};
-    copyToBuffer(block.data(), block.size(), name);
-    pluginMsg(0, BC_Pl_Change, block.data(), static_cast<int32_t>(block.size()));
+    broadcastPlaylistChange(name);
     queueEngineInfoQuery(name);
 }
 

@@ -33,6 +33,11 @@ int32_t DiscRecord::trackLengthMs(int32_t index) const {
     return static_cast<int32_t>(std::clamp<int64_t>(ms, 0, std::numeric_limits<int32_t>::max()));
 }
 
+int32_t DiscRecord::leadOutMs() const {
+    const int64_t ms = int64_t{leadOut} * 1000 / kFramesPerSecond;
+    return static_cast<int32_t>(std::clamp<int64_t>(ms, 0, std::numeric_limits<int32_t>::max()));
+}
+
 std::string discRecordPath(uint32_t discId) {
     char name[16];
     std::snprintf(name, sizeof name, "%8.8x.cdb", discId);

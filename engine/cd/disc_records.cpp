@@ -31,7 +31,7 @@ bool writeDiscRecord(const DiscRecord& record) {
     std::error_code ignored;  // a folder that cannot be made fails the write below
     std::filesystem::create_directories(cdDatabaseFolder(), ignored);
     const std::string file = discRecordPath(record.discId);
-    if (std::filesystem::exists(file, ignored)) clearReadOnly(file);
+    clearReadOnly(file);  // a file that is not there yet stays so
     std::string error;
     if (writeFileAtomically(file, xmcdText(record), &error)) return true;
     debugLine("cddbSetInfo: " + file + ": " + error);

@@ -22,7 +22,8 @@ namespace sv::engine::cd {
 // A source is a device node (/dev/sr0) or a CD image file (.cue with its .bin,
 // or .toc). Every call opens the source for itself, so any thread may call.
 
-// The CD devices the system has, in the order libcdio lists them.
+// The CD devices the system has: the kernel's "srN" block devices in their
+// order, or what libcdio's probe finds where /sys/block cannot be read.
 std::vector<std::string> systemCdDevices();
 // The CD images named by the setting "cdImages": full paths separated by '|'.
 std::vector<std::string> configuredCdImages();
@@ -76,16 +77,6 @@ void stopCdMonitor();
 std::optional<TableOfContents> driveTableOfContents(char letter);
 std::optional<std::string> driveSource(char letter);
 
-// The block of BC_CD_Loaded: 21 bytes, packed.
-#pragma pack(push, 1)
-struct CdLoadedBlock {
-    char letter;             // upper case
-    int32_t holdsDisc;       // -1: the drive holds a disc with a media identity; else 0
-    char mediaIdentity[16];  // zero-terminated; empty without a disc
-};
-#pragma pack(pop)
-static_assert(sizeof(CdLoadedBlock) == 21);
-
 // ---- The CD database --------------------------------------------------------------------------
 // One xmcd file per disc, "<cddbDir>/<id as %8.8x>.cdb". Texts are UTF-8.
 
@@ -112,6 +103,8 @@ struct DiscRecord {
     void ensureTracks(int32_t count);
     // Length of track t in milliseconds (0 outside the record).
     int32_t trackLengthMs(int32_t index) const;
+    // The lead-out's position in milliseconds (0 for one below 0).
+    int32_t leadOutMs() const;
 
     bool operator==(const DiscRecord&) const = default;
 };

@@ -193,10 +193,10 @@ bool isAudioRange(const TableOfContents& toc, int32_t firstFrame, int32_t endFra
 
 std::unique_ptr<TrackAudio> openTrackAudio(const std::string& source, int32_t firstFrame,
                                            int32_t endFrame, TrackReader reader) {
-    const std::optional<TableOfContents> toc = readTableOfContents(source);
-    if (!toc || !isAudioRange(*toc, firstFrame, endFrame)) return nullptr;
     CdioHandle cdio = openCdSource(source);
     if (!cdio) return nullptr;
+    const std::optional<TableOfContents> toc = tableOfContentsOf(cdio.get());
+    if (!toc || !isAudioRange(*toc, firstFrame, endFrame)) return nullptr;
     if (reader == TrackReader::Direct)
         return std::make_unique<ImageReader>(std::move(cdio), firstFrame, endFrame);
     auto paranoia = std::make_unique<ParanoiaReader>(std::move(cdio), firstFrame, endFrame);

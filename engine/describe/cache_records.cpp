@@ -71,7 +71,8 @@ uint64_t stampForNewRecord(std::string_view file) {
 }
 
 bool stampStillValid(uint64_t stamp, std::string_view file) {
-    return stampStillValid(stamp, stamp == kAlwaysValidStamp ? 0 : lastWriteFileTime(file));
+    if (stamp == kAlwaysValidStamp) return true;  // no need to look at the file
+    return stampStillValid(stamp, lastWriteFileTime(file));
 }
 
 bool stampStillValid(uint64_t stamp, const std::optional<uint64_t>& lastWrite) {

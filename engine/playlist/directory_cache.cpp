@@ -15,10 +15,10 @@
 //   a cache that came with the installation is still used.
 // - A name that does not fit 259 bytes is not stored.
 #include <unistd.h>
-#include <chrono>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>

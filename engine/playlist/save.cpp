@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "engine/internal.h"
 #include "engine/playlist/internal.h"
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
@@ -54,12 +55,6 @@ HookAnswer offerToHook(SvPlaylist& pl, const std::string& name, int32_t options)
     return {result, record.options};
 }
 
-void broadcastChange(std::string_view name) {
-    std::array<char, kNameBufferSize> block{};
-    copyToBuffer(block.data(), block.size(), name);
-    pluginMsg(0, BC_Pl_Change, block.data(), static_cast<int32_t>(block.size()));
-}
-
 int32_t savePlaylist(SvPlaylist& pl, const std::string& name, int32_t options) {
     if (options & kSaveBinaryStream) return saveBinaryFile(pl, name);
     // A name a plug-in owns is never written as a file, even when the
@@ -70,11 +65,17 @@ int32_t savePlaylist(SvPlaylist& pl, const std::string& name, int32_t options) {
         options = hook.options;
     else if (!writeFile(name, playlistText(pl, name, textFormatOf(name))))
         return kFileNotHandled;
-    if (!(options & kSaveQuietly)) broadcastChange(name);
+    if (!(options & kSaveQuietly)) broadcastPlaylistChange(name);
     return kFileDone;
 }
 
 }  // namespace
+
+void broadcastPlaylistChange(std::string_view name) {
+    std::array<char, kNameBufferSize> block{};
+    copyToBuffer(block.data(), block.size(), name);
+    pluginMsg(0, BC_Pl_Change, block.data(), static_cast<int32_t>(block.size()));
+}
 
 }  // namespace sv::engine
 

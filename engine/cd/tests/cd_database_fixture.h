@@ -14,6 +14,7 @@
 #include "engine/runtime/config.h"
 #include "platform/atomic_file.h"
 #include "platform/debug_output.h"
+#include "tests/support/engine_installation.h"
 #include "tests/support/temp_dir.h"
 
 namespace sv::engine::cd {
@@ -21,19 +22,17 @@ namespace sv::engine::cd {
 class CdDatabaseTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        sv::setDebugLogPath("");
-        std::filesystem::create_directories(dir.file("app/bin"));
+        // Before the store starts: it takes the per-user folder from here.
         setenv("SONVEL_HOME", dir.file("home").c_str(), 1);
-        resetConfigStore(dir.file("app/bin/sonvel"));
-        setConfigMode("Sonvel", 1);
+        sv::test::makeEngineInstallation(dir);
     }
     void TearDown() override {
         setAtomicWriteFaultForTest(-1);
         unsetenv("SONVEL_HOME");
+        unsetenv("XDG_CONFIG_HOME");
     }
 
-    std::string cdPlayerIni() const { return dir.file("home/cdplayer.ini"); }
-
+  public:
     // A record as it comes from a disc: three tracks, some titles.
     static DiscRecord threeTracks(uint32_t discId = 0x1a2b3c03) {
         DiscRecord record;
@@ -50,6 +49,9 @@ class CdDatabaseTest : public ::testing::Test {
         record.playOrder = {2, 0, 1};
         return record;
     }
+
+  protected:
+    std::string cdPlayerIni() const { return dir.file("home/cdplayer.ini"); }
 
     sv::test::TempDir dir;
 };

@@ -20,13 +20,9 @@
 #include "platform/message_queue.h"
 #include "tests/support/engine_installation.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_messages.h"
 
 namespace sv::test {
-
-struct Broadcast {
-    uint32_t message = 0;
-    std::string block;
-};
 
 class CdFixture : public ::testing::Test {
   protected:
@@ -61,19 +57,11 @@ class CdFixture : public ::testing::Test {
     }
 
     // What was broadcast so far (waiting up to `wait` for the first).
-    std::vector<Broadcast> takeBroadcasts(std::chrono::milliseconds wait = {}) const {
-        std::vector<Broadcast> taken;
-        Message message;
-        while (takeTargetMessage(listener, message,
-                                 taken.empty() ? wait : std::chrono::milliseconds{})) {
-            auto* block = reinterpret_cast<char*>(message.lParam);
-            Broadcast broadcast{message.message, {}};
-            if (block) {
-                broadcast.block.assign(block, static_cast<size_t>(_mgetsize(block)));
-                _mfree(block);
-            }
-            taken.push_back(std::move(broadcast));
-        }
+    std::vector<WindowMessage> takeBroadcasts(std::chrono::milliseconds wait = {}) const {
+        std::vector<WindowMessage> taken;
+        while (auto message =
+                   takeWindowMessage(listener, taken.empty() ? wait : std::chrono::milliseconds{}))
+            taken.push_back(std::move(*message));
         return taken;
     }
 

@@ -21,7 +21,9 @@
 #include "platform/drive_table.h"
 #include "platform/message_queue.h"
 #include "tests/support/cd_image.h"
+#include "tests/support/engine_installation.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_messages.h"
 
 namespace sv::test {
 namespace {
@@ -240,12 +242,8 @@ TEST_F(CdImages, TrackAudioRefusesRangesThatAreNotAudio) {
 class CdDrives : public CdImages {
   protected:
     void SetUp() override {
-        CdImages::SetUp();
-        setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-        std::filesystem::create_directories(dir.file("app/bin"));
-        std::filesystem::create_directories(dir.file("app/plugins"));
-        engine::resetConfigStore(dir.file("app/bin/sonvel"));
-        setConfigMode("Sonvel", 1);
+        makeEngineInstallation(dir);
+        CdImages::SetUp();  // after the installation: the debug log goes to a file
         // The machine's own drives come first.
         firstImageLetter = char('D' + engine::cd::systemCdDevices().size());
     }
@@ -295,22 +293,6 @@ TEST_F(CdDrives, LettersEndAtZ) {
     EXPECT_EQ(drives.back().letter, 'Z');
 }
 
-struct Announcement {
-    uint32_t message = 0;
-    std::string block;
-};
-
-bool receive(sv::TargetId window, Announcement& out, std::chrono::milliseconds wait) {
-    sv::Message message;
-    if (!sv::takeTargetMessage(window, message, wait)) return false;
-    out.message = message.message;
-    void* block = reinterpret_cast<void*>(message.lParam);
-    out.block.assign(block ? size_t(_mgetsize(block)) : 0, '\0');
-    if (block) std::memcpy(out.block.data(), block, out.block.size());
-    _mfree(block);
-    return true;
-}
-
 TEST_F(CdDrives, TheMonitorAnnouncesInsertionAndRemovalInOrder) {
     const CdImage present = threeTracks();
     const std::string later = dir.file("later.cue");
@@ -338,16 +320,17 @@ TEST_F(CdDrives, TheMonitorAnnouncesInsertionAndRemovalInOrder) {
         } else {
             std::filesystem::remove(later);
         }
-        Announcement change, loaded;
-        ASSERT_TRUE(receive(window, change, 10s)) << (insert ? "insertion" : "removal");
-        ASSERT_TRUE(receive(window, loaded, 10s));
-        EXPECT_EQ(change.message, uint32_t(BC_Pl_Change));
-        ASSERT_EQ(change.block.size(), 260u);
-        EXPECT_EQ(change.block, drive + std::string(258, '\0'));
-        EXPECT_EQ(loaded.message, uint32_t(BC_CD_Loaded));
-        ASSERT_EQ(loaded.block.size(), sizeof(engine::cd::CdLoadedBlock));
-        engine::cd::CdLoadedBlock block;
-        std::memcpy(&block, loaded.block.data(), sizeof block);
+        const auto change = takeWindowMessage(window, 10s);
+        ASSERT_TRUE(change) << (insert ? "insertion" : "removal");
+        const auto loaded = takeWindowMessage(window, 10s);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(change->message, uint32_t(BC_Pl_Change));
+        ASSERT_EQ(change->block.size(), 260u);
+        EXPECT_EQ(change->block, drive + std::string(258, '\0'));
+        EXPECT_EQ(loaded->message, uint32_t(BC_CD_Loaded));
+        ASSERT_EQ(loaded->block.size(), sizeof(cdLoadedRec));
+        cdLoadedRec block;
+        std::memcpy(&block, loaded->block.data(), sizeof block);
         EXPECT_EQ(block.letter, letter);
         EXPECT_EQ(block.holdsDisc, insert ? -1 : 0);
         EXPECT_EQ(block.mediaIdentity[15], '\0');
@@ -357,8 +340,8 @@ TEST_F(CdDrives, TheMonitorAnnouncesInsertionAndRemovalInOrder) {
         EXPECT_EQ(now->mediaIdentity, insert ? insertedIdentity : "");
         EXPECT_EQ(now->audio, insert);
     }
-    Announcement extra;
-    EXPECT_FALSE(receive(window, extra, 200ms)) << "nothing changed since: " << extra.message;
+    const auto extra = takeWindowMessage(window, 200ms);
+    EXPECT_FALSE(extra) << "nothing changed since: " << extra->message;
 
     freePlugins();
     delBroadcastFilter(window, BC_Pl_Change);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/cd/internal.h"
+#include "engine/cd/tests/cd_database_fixture.h"
 
 namespace sv::engine::cd {
 namespace {
@@ -27,19 +28,11 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
     return found;
 }
 
+// The database tests' disc with a revision of its own and no extended text.
 DiscRecord threeTracks() {
-    DiscRecord record;
-    record.discId = 0x1a2b3c03;
-    record.ensureTracks(3);
-    record.trackOffsets = {150, 18000, 33000};
-    record.leadOut = 45000;
-    record.discLengthSeconds = 600;
+    DiscRecord record = CdDatabaseTest::threeTracks();
     record.revision = 4;
-    record.submittedVia = kSubmittedVia;
-    record.mediaIdentity = "2b3c4d5e6f";
-    record.discTitle = "A / B";
-    record.trackTitles = {"x", "y", ""};
-    record.playOrder = {2, 0, 1};
+    record.extendedDiscText.clear();
     return record;
 }
 
