@@ -596,6 +596,40 @@ SV_EXPORT int32_t cddbQueryInfo(uint32_t discId, cddbInfo* info);
    harmless, and a null record is ignored. */
 SV_EXPORT void cddbFreeInfo(cddbInfo* info);
 
+/* ---- Visualisation records -----------------------------------------------
+   Byte-exact: visSettings is stored as the setting "visData" and sent to the
+   instance "vis" with VIS_CMD_Select; visModuleSelect is sent to
+   "winampvis" with VIS_CMD_Select. Colours are 0x00BBGGRR values. */
+
+typedef struct visSettings {
+    int32_t halfRate;       /* non-zero: draw every second tick */
+    int32_t bitmapStyle;    /* 1: bars drawn from bitmaps */
+    int32_t mode;           /* 0 oscilloscope, 1 spectrum, 2 off */
+    int32_t background;     /* kept, not drawn */
+    int32_t specColors[3];  /* spectrum gradient: low, middle, high */
+    int32_t scopeColors[3]; /* oscilloscope gradient: low, middle, high */
+    int32_t fourthColor;    /* kept, not drawn */
+    int32_t scopeFade;      /* 8, 16, 32 */
+    int32_t specFall;       /* 12, 18, 24 */
+    int32_t peaks;          /* kept, not drawn */
+    int32_t bars;           /* bar count of the bitmap style */
+    int32_t reverseFreq;    /* kept, not drawn */
+    int32_t reverseAmp;     /* kept, not drawn */
+    char bitmapDir[260];    /* the skin's folder */
+    uint8_t reserved[64];
+} visSettings;
+
+typedef struct visModuleSelect {
+    char path[260];     /* the module library's path; empty = stop */
+    int32_t module;     /* module index inside the library */
+    int32_t hostWindow; /* the host's window target */
+} visModuleSelect;
+
+#ifdef __cplusplus
+static_assert(sizeof(visSettings) == 392, "visData is stored byte-exact");
+static_assert(sizeof(visModuleSelect) == 268, "the module selection keeps its size");
+#endif
+
 #ifdef __cplusplus
 }
 #endif

@@ -30,7 +30,20 @@ const CommandHandler* CommandTable::find(std::string_view text, std::string_view
     return best;
 }
 
-Commands::Commands(Session& session, WindowRequests& windows) : context_{session, windows} {
+int32_t openModeFlags(int mode) {
+    switch (mode) {
+        case 1:
+            return openReplace;
+        case 2:
+            return openEnqueue;
+        case 3:
+            return openEnqueue | openStart;
+        default:
+            return 0;
+    }
+}
+
+Commands::Commands(CommandContext context) : context_(std::move(context)) {
     addPlaybackCommands(table_);
     addPlaylistCommands(table_);
     addWindowCommands(table_);
@@ -42,5 +55,7 @@ std::string Commands::runCommand(std::string_view command, int32_t origin) {
     const CommandHandler* handler = table_.find(command, argument);
     return handler ? (*handler)(context_, argument, origin) : std::string();
 }
+
+void Commands::runVisCommand(std::string_view, int32_t) {}
 
 }  // namespace sv::app

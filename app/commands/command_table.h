@@ -11,16 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "app/commands/dialog_requests.h"
+#include "app/commands/menu_requests.h"
 #include "app/commands/window_requests.h"
 #include "app/core/session.h"
 
 namespace sv::app {
 
-// What a command acts on: the session (core state and the engine) and the
-// windows, through the requests they accept.
+// What a command acts on: the session (core state and the engine), and the
+// windows, menus, dialogs and desktop through the requests they accept.
 struct CommandContext {
     Session& session;
     WindowRequests& windows;
+    MenuRequests& menus;
+    DialogRequests& dialogs;
+    DocumentLauncher& launcher;
+    std::string baseDirectory;  // the installation: doc/, skins/, vis/
 };
 
 // A command's handler gets the text after its prefix (empty for commands that
@@ -55,10 +61,13 @@ void addDebugCommands(CommandTable& table);
 class Commands {
   public:
     // Builds the table of every family.
-    Commands(Session& session, WindowRequests& windows);
+    explicit Commands(CommandContext context);
 
     // Runs one command; the reply is empty for unknown commands.
     std::string runCommand(std::string_view command, int32_t origin);
+    // The visualisation menu's commands ("_scope" … "_ry", "_vis:", "_cfg:"),
+    // which runCommand does not take; `moduleNumber` is the item's module.
+    void runVisCommand(std::string_view command, int32_t moduleNumber);
 
   private:
     CommandContext context_;

@@ -110,6 +110,22 @@ void Session::loadFavoritesAndRecent() {
     loadBinaryPlaylist(recent_.get(), files_.recent());
 }
 
+int32_t Session::currentGroup() const {
+    const int32_t line = currentLine();
+    Playlist playlist = currentPlaylist();
+    if (line < 0 || !playlist) return -1;
+    const int32_t level = plGetRec(playlist, line)->level;
+    for (int32_t above = line - 1; above >= 0; --above)
+        if (plGetRec(playlist, above)->level < level) return above;
+    return -1;
+}
+
+void Session::selectLine(int32_t line) {
+    if (!player_ || !current_ || line < 0 || line >= current_->count()) return;
+    if (!current_->isPlayable(line)) line = current_->nextPlayable(line);
+    if (line >= 0) player_->select(line);
+}
+
 void Session::restoreEditors() {
     // Until the playlist editor lands, each restored state is kept as it was
     // read and written back at shutdown, so no editor is lost meanwhile.

@@ -93,6 +93,17 @@ class Session {
 
     // Start-up is over and shutdown has not begun.
     bool ready() const { return ready_; }
+    // The three playlists of the process (null before createPlaylists).
+    Playlist currentPlaylist() const { return current_ ? current_->get() : nullptr; }
+    Playlist favorites() const { return favorites_.get(); }
+    Playlist recent() const { return recent_.get(); }
+    const StateFiles& files() const { return files_; }
+    // The group of the current line: the nearest branch line above it one
+    // level up; -1 when it has none.
+    int32_t currentGroup() const;
+    // Makes a line current, as choosing it in a menu does: a group line
+    // selects its first file.
+    void selectLine(int32_t line);
     int32_t currentLine() const { return player_ ? player_->currentLine() : -1; }
     std::string lineName(int32_t line) const;
     bool playWanted() const { return player_ && player_->playWanted(); }

@@ -37,6 +37,11 @@ void applyColourSet(controls::TSList& list, int style) {
     list.SetCurColor(QColor(set[6]));
 }
 
+std::vector<TSMenu*>& registry() {
+    static std::vector<TSMenu*> menus;
+    return menus;
+}
+
 // Space around the items: the list's margin above and below them.
 constexpr int kVerticalMargins = 2 * controls::SListGeometry::kMargin;
 
@@ -48,6 +53,13 @@ TSMenu::TSMenu(QWidget* owner)
     list_->Checks = true;
     applyColourSet(*list_, configInt("menuStyle", 0));
     setFocusProxy(list_);
+    registry().push_back(this);
+    list_->OnSelect = [this](controls::TSList&, TItemRec* item) {
+        if (OnSelect) OnSelect(*this, item);
+    };
+    list_->OnGetFile = [this](controls::TSList&, TItemRec& item, QString& path) {
+        if (OnGetFile) OnGetFile(*this, item, path);
+    };
     list_->OnClick = [this](controls::TSList&, TItemRec& item) {
         if (item.isSubmenu || item.submenuWanted)
             openSubmenu(item);
@@ -57,7 +69,12 @@ TSMenu::TSMenu(QWidget* owner)
 }
 
 TSMenu::~TSMenu() {
+    std::erase(registry(), this);
     if (waiting_) waiting_->quit();
+}
+
+std::vector<TSMenu*> TSMenu::openMenus() {
+    return registry();
 }
 
 void TSMenu::parseText(const QString& text) {
@@ -168,6 +185,8 @@ void TSMenu::openSubmenu(TItemRec& item) {
     sub->parentMenu_ = this;
     sub->OnClick = OnClick;
     sub->OnGetSubmenu = OnGetSubmenu;
+    sub->OnSelect = OnSelect;
+    sub->OnGetFile = OnGetFile;
     if (OnGetSubmenu) OnGetSubmenu(*this, item, *sub);
     if (sub->itemCount() == 0) {
         sub->close();
@@ -220,6 +239,17 @@ void TSMenu::closeEvent(QCloseEvent* event) {
 
 void TSMenu::resizeEvent(QResizeEvent* /*event*/) {
     list_->setGeometry(rect());
+}
+
+namespace {
+std::function<void(const QString&)>& helpHandler() {
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+}  // namespace
+
+void setMenuHelpHandler(std::function<void(const QString& topic)> handler) {
+    helpHandler() = std::move(handler);
 }
 
 void installPopupMenus() {

@@ -10,7 +10,9 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/controls/popup_menu.h"
 #include "app/controls/s_list.h"
@@ -31,6 +33,23 @@ class TSMenu : public QWidget, public controls::PopupMenu {
     controls::TSList& list() { return *list_; }
 
     void setTitle(const QString& title) { list_->SetCaption(title); }
+    // The menu's name: "lmenu1", "lmenu2", "lmenu3" for the list menus that
+    // live updates look for.
+    QString menuName() const { return name_; }
+    void setMenuName(const QString& name) { name_ = name; }
+    // The help page F1 opens; empty = the parent menu's.
+    QString helpTopic() const { return helpTopic_; }
+    void setHelpTopic(const QString& topic) { helpTopic_ = topic; }
+    // The status line under the items (the list menus').
+    void setStatus(const QString& text) { list_->SetStatus(text); }
+
+    // The highlighted item changed (null: none).
+    std::function<void(TSMenu& menu, controls::TItemRec* item)> OnSelect;
+    // The file that dragging `item` out carries; empty starts no drag.
+    std::function<void(TSMenu& menu, controls::TItemRec& item, QString& path)> OnGetFile;
+
+    // Every menu from creation to release, oldest first.
+    static std::vector<TSMenu*> openMenus();
     // The least width, 50 unless set.
     void setMinimumMenuWidth(int width) { minimumWidth_ = width; }
 
@@ -67,6 +86,7 @@ class TSMenu : public QWidget, public controls::PopupMenu {
     void closeChain();
 
     controls::TSList* list_;
+    QString name_, helpTopic_;
     int minimumWidth_ = 50;
     QPointer<TSMenu> parentMenu_;
     QPointer<TSMenu> child_;
@@ -76,5 +96,8 @@ class TSMenu : public QWidget, public controls::PopupMenu {
 
 // Lets the controls make TSMenus (TMenuButton's menus).
 void installPopupMenus();
+
+// F1 in a menu asks this to open the help window at a topic.
+void setMenuHelpHandler(std::function<void(const QString& topic)> handler);
 
 }  // namespace sv::app

@@ -16,7 +16,11 @@ namespace {
 using namespace sv::app;
 using sv::test::TempDir;
 
-class CommandsTest : public ::testing::Test, public WindowRequests {
+class CommandsTest : public ::testing::Test,
+                     public WindowRequests,
+                     public MenuRequests,
+                     public DialogRequests,
+                     public DocumentLauncher {
   protected:
     void SetUp() override {
         setenv("SONVEL_HOME", home_.path().c_str(), 1);
@@ -47,6 +51,56 @@ class CommandsTest : public ::testing::Test, public WindowRequests {
         screenshots_.push_back(path);
         return true;
     }
+    void restoreMainWindow() override { asked_.push_back("restore"); }
+    bool mainWindowShowing() const override { return true; }
+    void toggleAllHidden() override {
+        hidden_ = !hidden_;
+        asked_.push_back("hideall");
+    }
+    bool allHidden() const override { return hidden_; }
+    bool alwaysOnTop() const override { return false; }
+    bool openToolWindow(std::string_view kind) override {
+        asked_.push_back("tool " + std::string(kind));
+        return true;
+    }
+    void openPlaylistEditor(bool current, std::string_view path) override {
+        asked_.push_back(std::string(current ? "editor current " : "editor ") + std::string(path));
+    }
+    void showVolumeIndicator() override { asked_.push_back("volume"); }
+    void showMenu(std::string_view name, int32_t origin) override {
+        asked_.push_back("menu " + std::string(name) + " " + std::to_string(origin));
+    }
+    bool chooseFolder(const std::string& title, std::string& folder, int* openMode) override {
+        asked_.push_back("folder " + title);
+        if (answers_.empty()) return false;
+        folder = answers_.front();
+        answers_.erase(answers_.begin());
+        if (openMode) *openMode = answerMode_;
+        return true;
+    }
+    bool chooseFiles(const std::string& filter, std::vector<std::string>& files,
+                     int* openMode) override {
+        asked_.push_back("files " + filter);
+        if (answers_.empty()) return false;
+        files = answers_;
+        answers_.clear();
+        if (openMode) *openMode = answerMode_;
+        return true;
+    }
+    void showNotice(const std::string& text, int kind) override {
+        asked_.push_back("notice " + std::to_string(kind) + " " + text);
+    }
+    void showMessage(const std::string& text, int kind) override {
+        asked_.push_back("message " + std::to_string(kind) + " " + text);
+    }
+    bool openFile(const std::string& path) override {
+        asked_.push_back("launch " + path);
+        return true;
+    }
+    bool openUrl(const std::string& url) override {
+        asked_.push_back("url " + url);
+        return true;
+    }
 
     // The test hooks are chosen when the table is built, so before commands_.
     const int hooksOn_ = setenv("SONVEL_TEST_HOOKS", "1", 1);
@@ -58,8 +112,11 @@ class CommandsTest : public ::testing::Test, public WindowRequests {
     }
     TempDir& home_ = sharedHome();
     Session session_{home_.path().string()};
-    Commands commands_{session_, *this};
+    Commands commands_{CommandContext{session_, *this, *this, *this, *this, home_.path().string()}};
     int closes_ = 0;
+    bool hidden_ = false;
+    std::vector<std::string> answers_;  // what the next dialog answers
+    int answerMode_ = 0;
     std::vector<std::string> asked_;
     std::vector<std::string> screenshots_;
 };
@@ -88,7 +145,7 @@ TEST_F(CommandsTest, WholeTextsAndPrefixesMatchCaseSensitivelyLongestPrefixFirst
         {"open:/a", "open(/a)"},   {"open:", "open()"}, {"open:fixed", "whole()"},
         {"open2:/b", "open2(/b)"}, {"opex", "o(pex)"},  {"", ""},
     };
-    CommandContext context{session_, *this};
+    CommandContext context{session_, *this, *this, *this, *this, {}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string_view argument;

@@ -41,7 +41,10 @@ constexpr int kTitleStep = 1;
 TMainWnd::TMainWnd(StartupContext context)
     : context_(std::move(context)),
       session_(context_.perUserFolder),
-      commands_(session_, static_cast<WindowRequests&>(*this)),
+      commands_(CommandContext{session_, static_cast<WindowRequests&>(*this),
+                               static_cast<MenuRequests&>(*this),
+                               static_cast<DialogRequests&>(*this),
+                               static_cast<DocumentLauncher&>(*this), baseDirectory()}),
       skins_(context_.skinHome) {
     setObjectName("MainWnd");
     setWindowTitle(kProductName);
@@ -187,18 +190,6 @@ void TMainWnd::changeEvent(QEvent* event) {
 
 void TMainWnd::handleEngineMessage(const EngineMessage& message) {
     session_.handleEngineMessage(message);
-}
-
-void TMainWnd::closeMainWindow() {
-    QTimer::singleShot(0, this, &QWidget::close);
-}
-
-void TMainWnd::minimizeMainWindow() {
-    showMinimized();
-}
-
-bool TMainWnd::saveScreenshot(const std::string& file) {
-    return grab().save(QString::fromStdString(file), "PNG");
 }
 
 void TMainWnd::setCaption(const QString& text) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/commands/command_table.h"
 #include "app/commands/window_requests.h"
@@ -41,7 +42,11 @@ class SkinLoadFailed : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
+class TMainWnd : public controls::TBaseSkinWindow,
+                 private WindowRequests,
+                 private MenuRequests,
+                 private DialogRequests,
+                 private DocumentLauncher {
     Q_OBJECT
   public:
     explicit TMainWnd(StartupContext context);
@@ -94,10 +99,29 @@ class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
     // WindowRequests.
     void closeMainWindow() override;
     void minimizeMainWindow() override;
+    void restoreMainWindow() override;
+    bool mainWindowShowing() const override;
+    void toggleAllHidden() override;
+    bool allHidden() const override { return allHidden_; }
     void toggleWindowState() override;
     void toggleAlwaysOnTop() override;
+    bool alwaysOnTop() const override;
     bool switchSkin(std::string_view name, std::string& error) override;
+    bool openToolWindow(std::string_view kind) override;
+    void openPlaylistEditor(bool currentPlaylist, std::string_view path) override;
+    void showVolumeIndicator() override;
     bool saveScreenshot(const std::string& file) override;
+    // MenuRequests.
+    void showMenu(std::string_view name, int32_t origin) override;
+    // DialogRequests.
+    bool chooseFolder(const std::string& title, std::string& folder, int* openMode) override;
+    bool chooseFiles(const std::string& filter, std::vector<std::string>& files,
+                     int* openMode) override;
+    void showNotice(const std::string& text, int kind) override;
+    void showMessage(const std::string& text, int kind) override;
+    // DocumentLauncher.
+    bool openFile(const std::string& path) override;
+    bool openUrl(const std::string& url) override;
 
     controls::TSLabel* addLabel(const char* name, controls::LabelMode mode);
     void applyAlwaysOnTop(bool on);
@@ -118,6 +142,7 @@ class TMainWnd : public controls::TBaseSkinWindow, private WindowRequests {
     Commands commands_;
     skin::SkinSet skins_;
     int winState_ = 0;
+    bool allHidden_ = false;
     bool stateApplied_ = false;  // the first "set window state" has run
     std::string posFormat_ = "%s", totalFormat_ = "%s", plTotalFormat_ = "%s";
     int64_t runningMs_ = 0;  // the timer's running count

@@ -1,0 +1,32 @@
+// The visualisation modules a user can start: every library of base/vis that
+// exports winampVisGetHeader, and the modules its getter hands out. Listing
+// loads each library under the fault guard and unloads it again, so a module
+// that crashes while asked is left out. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sv::app {
+
+struct VisModule {
+    std::string file;         // the library's file name inside the folder
+    int32_t index = 0;        // the module number the getter gave it under
+    std::string description;  // the module's own description
+};
+
+// base/vis of the installation.
+std::string visModuleFolder();
+
+// The modules of every library in `folder`, in file-name order, each
+// library's modules in getter order.
+std::vector<VisModule> listVisModules(const std::string& folder);
+
+// A name a command may pass on as a module library: a plain file name (no
+// separator, not "." or "..", shorter than 260 bytes with the folder) of a
+// regular file in `folder`. Anything else names no module.
+bool isVisModuleName(const std::string& folder, std::string_view name);
+
+}  // namespace sv::app

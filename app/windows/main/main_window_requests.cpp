@@ -1,0 +1,83 @@
+// What the main window does when a command asks: the window requests, and the
+// menus, dialogs and desktop the commands reach through it.
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/core/stored_settings.h"
+#include "app/dialogs/message_box.h"
+#include "app/windows/main/main_window.h"
+#include "app/windows/tool/tool_windows.h"
+#include "engine/engine.h"
+
+namespace sv::app {
+
+void TMainWnd::closeMainWindow() {
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TMainWnd::minimizeMainWindow() {
+    showMinimized();
+}
+
+void TMainWnd::restoreMainWindow() {
+    if (isMinimized()) showNormal();
+    if (!isVisible()) show();
+    raise();
+    activateWindow();
+}
+
+bool TMainWnd::mainWindowShowing() const {
+    return isVisible() && !isMinimized();
+}
+
+void TMainWnd::toggleAllHidden() {
+    allHidden_ = !allHidden_;
+    setVisible(!allHidden_);
+}
+
+bool TMainWnd::alwaysOnTop() const {
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+bool TMainWnd::openToolWindow(std::string_view kind) {
+    return ToolWindows::instance().openOrRaise(kind);
+}
+
+void TMainWnd::openPlaylistEditor(bool currentPlaylist, std::string_view path) {
+    ToolWindows::instance().openPlaylistEditor(currentPlaylist, path);
+}
+
+void TMainWnd::showVolumeIndicator() {}
+
+bool TMainWnd::saveScreenshot(const std::string& file) {
+    return grab().save(QString::fromStdString(file), "PNG");
+}
+
+void TMainWnd::showMenu(std::string_view, int32_t) {}
+
+bool TMainWnd::chooseFolder(const std::string&, std::string&, int*) {
+    return false;
+}
+
+bool TMainWnd::chooseFiles(const std::string&, std::vector<std::string>&, int*) {
+    return false;
+}
+
+void TMainWnd::showNotice(const std::string& text, int kind) {
+    dialogs::showNotice(QString::fromStdString(text), kind);
+}
+
+void TMainWnd::showMessage(const std::string& text, int kind) {
+    dialogs::showMessageBox(QString::fromStdString(text), kind, dialogs::mbOK);
+}
+
+bool TMainWnd::openFile(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+bool TMainWnd::openUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+}  // namespace sv::app
