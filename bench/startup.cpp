@@ -186,7 +186,7 @@ double runProgram(const World& world, long* rss = nullptr) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         *rss = residentKB(pid);
     }
-    runCommand(world, "exit");
+    runCommand(world, "close");
     waitExit(pid);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }

@@ -45,8 +45,13 @@ int32_t openModeFlags(int mode) {
 
 Commands::Commands(CommandContext context) : context_(std::move(context)) {
     addPlaybackCommands(table_);
+    addSequenceCommands(table_);
     addPlaylistCommands(table_);
+    addMenuCommands(table_);
     addWindowCommands(table_);
+    addDocumentCommands(table_);
+    addVolumeCommands(table_);
+    addVisCommands(table_);
     addDebugCommands(table_);
 }
 
@@ -56,6 +61,8 @@ std::string Commands::runCommand(std::string_view command, int32_t origin) {
     return handler ? (*handler)(context_, argument, origin) : std::string();
 }
 
-void Commands::runVisCommand(std::string_view, int32_t) {}
+void Commands::runVisCommand(std::string_view command, int32_t moduleNumber) {
+    sv::app::runVisCommand(context_, command, moduleNumber);
+}
 
 }  // namespace sv::app

@@ -18,6 +18,13 @@
 
 namespace sv::app {
 
+// Whether a visualisation module runs, and whether the main window was
+// minimised to make room for it (it comes back when the module ends).
+struct VisPluginState {
+    bool running = false;
+    bool minimizedForModule = false;
+};
+
 // What a command acts on: the session (core state and the engine), and the
 // windows, menus, dialogs and desktop through the requests they accept.
 struct CommandContext {
@@ -27,6 +34,7 @@ struct CommandContext {
     DialogRequests& dialogs;
     DocumentLauncher& launcher;
     std::string baseDirectory;  // the installation: doc/, skins/, vis/
+    VisPluginState vis{};
 };
 
 // A command's handler gets the text after its prefix (empty for commands that
@@ -50,13 +58,23 @@ class CommandTable {
     std::map<std::string, CommandHandler, std::less<>> prefixed_;
 };
 
-// The families, one file each. Settings commands get their file
-// (settings_commands.cpp) as their first commands land.
+// The families, one file each.
 void addPlaybackCommands(CommandTable& table);
+void addSequenceCommands(CommandTable& table);
 void addPlaylistCommands(CommandTable& table);
+void addMenuCommands(CommandTable& table);
 void addWindowCommands(CommandTable& table);
+void addDocumentCommands(CommandTable& table);
+void addVolumeCommands(CommandTable& table);
+void addVisCommands(CommandTable& table);
 // The test hooks, registered only when SONVEL_TEST_HOOKS=1.
 void addDebugCommands(CommandTable& table);
+
+// The open dialogs' filter of playlists: "Playlists (…)|…|All files (*.*)|*.*".
+std::string playlistFilter();
+
+// The visualisation menu's commands (vis_commands.cpp).
+void runVisCommand(CommandContext& context, std::string_view command, int32_t moduleNumber);
 
 class Commands {
   public:
@@ -68,6 +86,13 @@ class Commands {
     // The visualisation menu's commands ("_scope" … "_ry", "_vis:", "_cfg:"),
     // which runCommand does not take; `moduleNumber` is the item's module.
     void runVisCommand(std::string_view command, int32_t moduleNumber);
+    // The double click on the visualisation area: stops the running module,
+    // or starts the last one again ("lastVisC", "lastVisN").
+    void toggleVisPlugin();
+    // The module ended by itself: the main window comes back when it was
+    // minimised for it.
+    void visPluginClosed();
+    bool visPluginRunning() const { return context_.vis.running; }
 
   private:
     CommandContext context_;

@@ -77,4 +77,10 @@ int32_t CurrentPlaylist::nextPlayable(int32_t from) const {
     return -1;
 }
 
+int32_t CurrentPlaylist::previousPlayable(int32_t from) const {
+    for (int32_t line = std::min(from, count() - 1); line >= 0; --line)
+        if (isPlayable(line)) return line;
+    return -1;
+}
+
 }  // namespace sv::app

@@ -37,6 +37,8 @@ class CurrentPlaylist {
 
     // The first line at or after `from` that is a file (no flBranch), or -1.
     int32_t nextPlayable(int32_t from) const;
+    // The last line at or before `from` that is a file, or -1.
+    int32_t previousPlayable(int32_t from) const;
     bool isPlayable(int32_t line) const;
 
   private:

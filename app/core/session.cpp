@@ -7,8 +7,12 @@
 //   were started.
 #include "app/core/session.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/core/cd_lines.h"
 #include "app/core/error_report.h"
+#include "app/core/favorites.h"
 #include "app/core/output_settings.h"
 #include "app/core/playlist_state.h"
 #include "app/core/request_wire.h"
@@ -124,6 +128,66 @@ void Session::selectLine(int32_t line) {
     if (!player_ || !current_ || line < 0 || line >= current_->count()) return;
     if (!current_->isPlayable(line)) line = current_->nextPlayable(line);
     if (line >= 0) player_->select(line);
+}
+
+void Session::addFavorite(std::string_view path) {
+    const int32_t line = sv::app::addFavorite(favorites_.get(), files_.favorites(), path);
+    if (line < 0) return;
+    queryInfo(plGetName(favorites_.get(), line), host_, kFavoritesQueryTag, line);
+    finishQueryInfo(host_, kFavoritesQueryTag);
+}
+
+void Session::deleteFavorites(std::string_view path) {
+    sv::app::deleteFavorites(favorites_.get(), files_.favorites(), path);
+}
+
+void Session::addRecent(std::string_view path) {
+    sv::app::addRecent(recent_.get(), files_.recent(), path);
+}
+
+void Session::stepFile(int direction) {
+    if (!player_ || !current_) return;
+    const int32_t line = currentLine();
+    const int32_t next =
+        direction >= 0 ? current_->nextPlayable(line + 1) : current_->previousPlayable(line - 1);
+    if (next >= 0) player_->select(next);
+}
+
+void Session::stepGroup(int direction) {
+    const int32_t line = currentLine();
+    const int32_t count = current_ ? current_->count() : 0;
+    if (!player_ || line < 0 || count == 0) return;
+    const int32_t step = direction >= 0 ? 1 : -1;
+    int32_t group = line;
+    do {
+        group = (group + step + count) % count;
+    } while (group != line && !(plGetRec(current_->get(), group)->flags & flBranch));
+    if (group == line) return;
+    const int32_t target =
+        step > 0 ? current_->nextPlayable(group + 1) : current_->previousPlayable(group - 1);
+    if (target >= 0) player_->select(target);
+}
+
+void Session::playFromStart() {
+    if (player_) player_->play(0, 0, true);
+}
+
+void Session::stopAndRewind() {
+    if (player_) player_->stop(0, 0, true);
+}
+
+void Session::fadePlay() {
+    if (player_) player_->play(configInt("cfduration", 3000), configInt("fademode", 0));
+}
+
+void Session::fadeStop() {
+    if (player_) player_->stop(configInt("cfduration", 3000), configInt("fademode", 0));
+}
+
+void Session::seekBy(int32_t seconds) {
+    if (player_)
+        player_->seekBy(
+            int32_t(std::clamp<int64_t>(int64_t(seconds) * 1000, INT32_MIN, INT32_MAX)));
 }
 
 void Session::restoreEditors() {

@@ -75,6 +75,31 @@ class Session {
         if (player_) player_->stop();
     }
 
+    // ---- Favourites and recent list: the commands' changes, saved at once ----
+
+    // Appends `path` to the favourites and queries its information.
+    void addFavorite(std::string_view path);
+    // Deletes the favourites named exactly `path`.
+    void deleteFavorites(std::string_view path);
+    // Puts a playlist or folder the user opened at the top of the recent list.
+    void addRecent(std::string_view path);
+
+    // ---- Today's player: the play commands ------------------------------------
+
+    // "prev", "next": the previous or next file of the playlist.
+    void stepFile(int direction);
+    // "prevpl", "nextpl": the first file after the next group line, or the
+    // last file before the current group line.
+    void stepGroup(int direction);
+    // "play2", "stop2", "fadeplay", "fadestop": as play and stop, from and back
+    // to the start, or faded over "cfduration" by "fademode".
+    void playFromStart();
+    void stopAndRewind();
+    void fadePlay();
+    void fadeStop();
+    // "rewind:", "forward:": seeks by `seconds` within the open stream.
+    void seekBy(int32_t seconds);
+
     // An engine message posted to the main window.
     void handleEngineMessage(const EngineMessage& message);
 
@@ -91,6 +116,8 @@ class Session {
 
     // ---- What windows observe ------------------------------------------------
 
+    // The main window's target: engine replies and broadcasts go there.
+    uint32_t host() const { return host_; }
     // Start-up is over and shutdown has not begun.
     bool ready() const { return ready_; }
     // The three playlists of the process (null before createPlaylists).
@@ -131,5 +158,10 @@ class Session {
     bool ready_ = false;
     bool released_ = false;
 };
+
+// The tags the front end's information queries carry: the scanner echoes them
+// back with each answer.
+inline constexpr int32_t kCurrentPlaylistQueryTag = 1;
+inline constexpr int32_t kFavoritesQueryTag = 2;
 
 }  // namespace sv::app

@@ -5,6 +5,8 @@
 // takes moves on to the next file, and the end of the last file stops.
 #include "app/core/simple_player.h"
 
+#include <algorithm>
+
 namespace sv::app {
 
 SimplePlayer::SimplePlayer(CurrentPlaylist& playlist, uint32_t host)
@@ -23,17 +25,27 @@ void SimplePlayer::setPlayWanted(bool wanted) {
     playWanted_ = wanted;
 }
 
-void SimplePlayer::play() {
+void SimplePlayer::play(int32_t fadeMs, int32_t fadeMode, bool fromStart) {
     playWanted_ = true;
-    if (playHandle_)
-        inPlay(playHandle_, 0, 0);
-    else if (!openingHandle_ && currentLine_ >= 0)
+    if (playHandle_) {
+        if (fromStart) inSeek(playHandle_, 0);
+        inPlay(playHandle_, fadeMs, fadeMode);
+    } else if (!openingHandle_ && currentLine_ >= 0) {
         openCurrent();
+    }
 }
 
-void SimplePlayer::stop() {
+void SimplePlayer::stop(int32_t fadeMs, int32_t fadeMode, bool rewind) {
     playWanted_ = false;
-    if (playHandle_) inStop(playHandle_, 0, 0);
+    if (!playHandle_) return;
+    inStop(playHandle_, fadeMs, fadeMode);
+    if (rewind) inSeek(playHandle_, 0);
+}
+
+void SimplePlayer::seekBy(int32_t deltaMs) {
+    if (!playHandle_) return;
+    const int64_t target = int64_t(status_.positionMs) + deltaMs;
+    inSeek(playHandle_, int32_t(std::clamp<int64_t>(target, 0, std::max(status_.lengthMs, 0))));
 }
 
 int32_t SimplePlayer::positionMs() const {

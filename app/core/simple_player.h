@@ -25,9 +25,14 @@ class SimplePlayer {
     bool playWanted() const { return playWanted_; }
     // "play": playing is wanted; the open stream plays, or the current line
     // opens when none is open or on its way.
-    void play();
-    // "stop": playing is not wanted; the open stream stops where it is.
-    void stop();
+    // With `fadeMs` the stream fades in by `fadeMode`; `fromStart` plays from
+    // the beginning.
+    void play(int32_t fadeMs = 0, int32_t fadeMode = 0, bool fromStart = false);
+    // "stop": playing is not wanted; the open stream stops where it is (or,
+    // with `rewind`, goes back to its start), fading out over `fadeMs`.
+    void stop(int32_t fadeMs = 0, int32_t fadeMode = 0, bool rewind = false);
+    // Moves the open stream by `deltaMs`, kept within the stream.
+    void seekBy(int32_t deltaMs);
     // A stream is open (its position and length are known).
     bool streamOpen() const { return playHandle_ != 0; }
 

@@ -168,7 +168,7 @@ void ExternalRequestServer::readFrom(int fd) {
         if (request.code == wire::kRunCommand &&
             !sendAll(fd, wire::encode(wire::kRunCommand, 0, reply)))
             ended = true;
-        // The handler may have closed the server (an "exit" command).
+        // The handler may have closed the server (a "close" command).
         if (connections_.find(fd) == connections_.end()) return;
     }
     if (ended) {

@@ -204,7 +204,7 @@ std::string stateValue(const std::string& state, const std::string& key) {
 }
 
 ExitStatus closeProgram(const ProgramWorld& world, ChildProcess& child) {
-    runCommand(world, "exit");
+    runCommand(world, "close");
     return child.wait();
 }
 

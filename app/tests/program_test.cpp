@@ -287,7 +287,7 @@ TEST(Program, AKillDuringShutdownLeavesEveryStateFileWhole) {
         writeFile(editor, "SVED0002 an editor's state");
         ChildProcess program(world, programPath(), manyPaths("new"));
         ASSERT_TRUE(waitUntilReady(world));
-        runCommand(world, "exit");
+        runCommand(world, "close");
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         program.kill(SIGKILL);
         program.wait();

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "app/commands/command_table.h"
+#include "app/core/playlist_state.h"
 #include "app/core/session.h"
+#include "app/core/stored_settings.h"
 #include "engine/engine.h"
 #include "tests/support/temp_dir.h"
 
@@ -160,11 +164,12 @@ TEST_F(CommandsTest, WholeTextsAndPrefixesMatchCaseSensitivelyLongestPrefixFirst
 
 TEST_F(CommandsTest, WindowCommandsAskTheWindowsAndTouchNoState) {
     const std::string before = commands_.runCommand("debug.state", 0);
-    EXPECT_EQ(commands_.runCommand("exit", 0), "ok");
+    EXPECT_EQ(commands_.runCommand("close", 0), "ok");
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(commands_.runCommand("debug.screenshot /tmp/x y.png", 0), "ok");
     EXPECT_EQ(screenshots_, std::vector<std::string>{"/tmp/x y.png"});
-    EXPECT_EQ(commands_.runCommand("exit now", 0), "") << "unknown: does nothing";
+    for (const char* unknown : {"exit", "close now", "Close", "mixer"})
+        EXPECT_EQ(commands_.runCommand(unknown, 0), "") << unknown << " does nothing";
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(commands_.runCommand("debug.state", 0), before);
 }
@@ -185,7 +190,6 @@ TEST_F(CommandsTest, TheMainWindowsCommandsAskItAndSkinIsStoredOnlyWhenItLoads) 
     configString("skin", stored, "");
     EXPECT_STREQ(stored, "good") << "a skin that failed to load is not stored";
     EXPECT_EQ(asked_, (std::vector<std::string>{"skin good", "skin ../../x"}));
-    EXPECT_EQ(commands_.runCommand("openmenu", 0), "") << "unknown: does nothing";
 }
 
 TEST_F(CommandsTest, PlayStopAndTogglePlaySetWhetherPlayingIsWanted) {
@@ -220,6 +224,157 @@ TEST_F(CommandsTest, OpenCommandsRunOneOpenBatchWithTheirFlags) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"", c}));
     EXPECT_EQ(commands_.runCommand("enq:", 0), "") << "no path, nothing to open";
     EXPECT_EQ(lines().size(), 2u);
+}
+
+TEST_F(CommandsTest, EachCommandAsksWhatItNamesWithItsOrigin) {
+    const struct Case {
+        const char* command;
+        int32_t origin;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"openmenu", 2, {"menu openmenu 2"}},
+        {"l1menu", 4, {"menu l1menu 4"}},
+        {"favmenu", 0, {"menu favmenu 0"}},
+        {"eq", 1, {"restore", "tool eq"}},
+        {"about", 0, {"restore", "tool about"}},
+        {"help", 0, {"restore", "tool help"}},
+        {"newpl", 0, {"editor "}},
+        {"editcpl", 0, {"editor current "}},
+        {"edit:/m/a b.m3u", 0, {"editor /m/a b.m3u"}},
+        {"hideall", 0, {"hideall"}},
+        {"show", 0, {"hideall", "restore"}},  // shows what "hideall" hid, then restores
+        {"show", 0, {"restore"}},
+        {"na", 0, {"message 1 This feature is not yet implemented"}},
+        {"minimize", 0, {"minimize"}},
+    };
+    for (const Case& c : cases) {
+        asked_.clear();
+        EXPECT_EQ(commands_.runCommand(c.command, c.origin), "ok") << c.command;
+        EXPECT_EQ(asked_, c.asked) << c.command;
+    }
+}
+
+TEST_F(CommandsTest, SequenceSwitchesToggleSetAndKeepOtherEndings) {
+    storeBool("loop1", false);
+    const struct Step {
+        const char* command;
+        bool on;
+    } steps[] = {{"loop1", true},   {"loop1", false},     {"loop1:on", true}, {"loop1:on", true},
+                 {"loop1:x", true}, {"loop1:off", false}, {"loop1:x", false}, {"loop1:ON", false}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(commands_.runCommand(step.command, 0), "ok") << step.command;
+        EXPECT_EQ(configBool("loop1", 0) != 0, step.on) << step.command;
+    }
+    EXPECT_EQ(configBool("loop2", 0), 0);
+    EXPECT_EQ(commands_.runCommand("shuffle:on", 0), "ok");
+    EXPECT_NE(configBool("shuffle", 0), 0);
+    EXPECT_EQ(configBool("loop2", 0), 0) << "each switch is its own";
+}
+
+// The favourites file as the next start reads it.
+std::vector<std::string> favoritesOnDisk(const std::string& file) {
+    PlaylistHandle read = makePlaylist();
+    loadTextPlaylist(read.get(), file);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < plGetCount(read.get()); ++i) names.push_back(plGetName(read.get(), i));
+    return names;
+}
+
+TEST_F(CommandsTest, FavouritesAreAddedByDialogAndDeletedByExactName) {
+    const std::string folder = home_.path().string() + "/Music";
+    std::filesystem::create_directories(folder);
+    const std::string song = file("Song.wav");
+    const std::string favorites = session_.files().favorites();
+    plClear(session_.favorites());
+
+    answers_ = {folder};
+    EXPECT_EQ(commands_.runCommand("addfav_dir", 0), "ok");
+    answers_ = {song};
+    EXPECT_EQ(commands_.runCommand("addfav_file", 0), "ok");
+    EXPECT_EQ(favoritesOnDisk(favorites), (std::vector<std::string>{folder, song}));
+    EXPECT_EQ(commands_.runCommand("addfav_file", 0), "") << "a cancelled dialog adds nothing";
+
+    std::string otherCase = song;
+    otherCase.replace(otherCase.rfind("Song"), 4, "song");
+    commands_.runCommand("delfav:" + otherCase, 0);
+    EXPECT_EQ(plGetCount(session_.favorites()), 2) << "letter case counts";
+    commands_.runCommand("delfav:" + song, 0);
+    EXPECT_EQ(favoritesOnDisk(favorites), (std::vector<std::string>{folder}));
+}
+
+TEST_F(CommandsTest, TheRecentListKeepsEightNewestFirstAndNeverMovesAKnownOne) {
+    plClear(session_.recent());
+    std::vector<std::string> folders;
+    for (int i = 0; i < 10; ++i) {
+        folders.push_back(home_.path().string() + "/dir" + std::to_string(i));
+        std::filesystem::create_directories(folders.back());
+        answers_ = {folders.back()};
+        answerMode_ = 2;  // add to the current playlist
+        EXPECT_EQ(commands_.runCommand("opendir", 0), "ok");
+    }
+    answers_ = {folders[5]};
+    EXPECT_EQ(commands_.runCommand("opendir", 0), "ok");
+    PlaylistHandle read = makePlaylist();
+    ASSERT_TRUE(loadBinaryPlaylist(read.get(), session_.files().recent()));
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < plGetCount(read.get()); ++i) names.push_back(plGetName(read.get(), i));
+    EXPECT_EQ(names, (std::vector<std::string>{folders[9], folders[8], folders[7], folders[6],
+                                               folders[5], folders[4], folders[3], folders[2]}));
+}
+
+TEST_F(CommandsTest, OpenFileOpensEveryChoiceWithTheModeAndRemembersPlaylists) {
+    const std::string a = file("a.wav");
+    const std::string list = home_.path().string() + "/list.m3u";
+    sv::test::writeFile(list, a + "\n");
+    plClear(session_.recent());
+    commands_.runCommand("open:" + a, 0);
+    const int32_t before = plGetCount(session_.currentPlaylist());
+    answers_ = {a, list};
+    answerMode_ = 2;
+    EXPECT_EQ(commands_.runCommand("openfile", 0), "ok");
+    EXPECT_GT(plGetCount(session_.currentPlaylist()), before) << "added to the current playlist";
+    ASSERT_EQ(plGetCount(session_.recent()), 1) << "only the playlist is remembered";
+    EXPECT_EQ(std::string(plGetName(session_.recent(), 0)), list);
+}
+
+TEST_F(CommandsTest, VisualisationCommandsChangeTheStoredRecordAndRefuseForeignNames) {
+    setConfigRec("visData", "", 0);
+    commands_.runVisCommand("_specfall2", 0);
+    commands_.runVisCommand("_scope", 0);
+    commands_.runVisCommand("_halfrate", 0);
+    visSettings stored{};
+    ASSERT_NE(configRec("visData", &stored, sizeof stored), 0);
+    EXPECT_EQ(stored.specFall, 18);
+    EXPECT_EQ(stored.mode, 0);
+    EXPECT_EQ(stored.halfRate, 1);
+    EXPECT_EQ(stored.scopeFade, 16) << "the rest keeps the defaults";
+
+    setConfigString("lastVisC", "");
+    asked_.clear();
+    for (const char* foreign :
+         {"vis:../x.so,0", "vis:/tmp/x.so,1", "vis:..,0", "vis:missing.dll,0"})
+        commands_.runCommand(foreign, 0);
+    commands_.runVisCommand("_vis:../../lib/evil.so", 0);
+    commands_.runVisCommand("_cfg:../evil.so", 0);
+    char last[SV_CONFIG_STRING_SIZE];
+    configString("lastVisC", last, "");
+    EXPECT_STREQ(last, "") << "nothing refused is remembered";
+    EXPECT_TRUE(asked_.empty()) << "nor does the window move for it";
+    EXPECT_FALSE(commands_.visPluginRunning());
+}
+
+TEST_F(CommandsTest, DocumentsOpenInTheLanguageOrEnglishAndAMissingOneIsNoticed) {
+    const std::string docs = home_.path().string() + "/doc/en";
+    std::filesystem::create_directories(docs);
+    sv::test::writeFile(docs + "/readme.html", "<p>hi</p>");
+    sv::test::writeFile(docs + "/website.url", "[InternetShortcut]\nURL=https://example.org/\n");
+    asked_.clear();
+    EXPECT_EQ(commands_.runCommand("readme", 0), "ok");
+    EXPECT_EQ(commands_.runCommand("website", 0), "ok");
+    EXPECT_EQ(commands_.runCommand("history", 0), "");
+    EXPECT_EQ(asked_, (std::vector<std::string>{"launch " + docs + "/readme.html",
+                                                "url https://example.org/",
+                                                "notice 2 HISTORY.HTML not found"}));
 }
 
 }  // namespace

@@ -189,6 +189,10 @@ void TMainWnd::changeEvent(QEvent* event) {
 }
 
 void TMainWnd::handleEngineMessage(const EngineMessage& message) {
+    if (message.number == VIS_RE_Plugin_Closed) {
+        commands_.visPluginClosed();
+        return;
+    }
     session_.handleEngineMessage(message);
 }
 
