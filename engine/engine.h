@@ -596,6 +596,47 @@ SV_EXPORT int32_t cddbQueryInfo(uint32_t discId, cddbInfo* info);
    harmless, and a null record is ignored. */
 SV_EXPORT void cddbFreeInfo(cddbInfo* info);
 
+/* ---- Mixer -----------------------------------------------------------------
+   The volume and mute controls of the output device's mixer: ALSA's simple
+   mixer of the output's card ("default" for the default device), or the
+   in-memory mixer when the environment variable SONVEL_MIXER is "fake". One
+   mixer per process. Lines and controls are named by the component and
+   control types below; the identifiers findLine and findCtl hand out are the
+   same from run to run. Volumes are 0 ... 65535 for every mixer. */
+
+#define MIXERLINE_COMPONENTTYPE_DST_SPEAKERS 0x00000004u
+#define MIXERLINE_COMPONENTTYPE_SRC_LINE 0x00001002u
+#define MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER 0x00001004u
+#define MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC 0x00001005u
+#define MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT 0x00001008u
+
+#define MIXERCONTROL_CONTROLTYPE_MUTE 0x20010002u
+#define MIXERCONTROL_CONTROLTYPE_VOLUME 0x50030001u
+#define MIXERCONTROL_CONTROLTYPE_BASS 0x50030002u
+#define MIXERCONTROL_CONTROLTYPE_TREBLE 0x50030003u
+
+/* Closes an open mixer first, then opens the mixer of the output device the
+   output parameters name. 0 on success; otherwise an errno value (ENODEV
+   when the machine has no mixer there). */
+SV_EXPORT int32_t openMixer(void);
+/* Nothing when no mixer is open. */
+SV_EXPORT void closeMixer(void);
+/* The line of that component type, or -1 (also when no mixer is open). */
+SV_EXPORT int32_t findLine(uint32_t componentType);
+/* The line's control of that type, or -1. */
+SV_EXPORT int32_t findCtl(int32_t line, uint32_t controlType);
+/* The control's value, the loudest channel's, as *volume and 0 as *balance;
+   65535 and 0 when the query fails. Either pointer may be null. */
+SV_EXPORT void getVolume(int32_t control, int32_t* volume, int32_t* balance);
+/* Sets every channel to the volume, clamped to 0 ... 65535; the balance is
+   clamped to -100 ... 100 and not applied. 0 on success, else an errno
+   value. */
+SV_EXPORT int32_t setVolume(int32_t control, int32_t volume, int32_t balance);
+/* -1 when muted, and also when the query fails; 0 when not. */
+SV_EXPORT int32_t getMute(int32_t control);
+/* Mutes for a non-zero `mute`, unmutes for 0. */
+SV_EXPORT void setMute(int32_t control, int32_t mute);
+
 /* ---- Visualisation records -----------------------------------------------
    Byte-exact: visSettings is stored as the setting "visData" and sent to the
    instance "vis" with VIS_CMD_Select; visModuleSelect is sent to
@@ -624,6 +665,13 @@ typedef struct visModuleSelect {
     int32_t module;     /* module index inside the library */
     int32_t hostWindow; /* the host's window target */
 } visModuleSelect;
+
+/* Shows the configuration of module `index` of the module library at `path`
+   (the published interface, engine/winamp_vis.h) with `parentWindow` as its
+   parent: loads the library, calls the module's Config entry, unloads the
+   library. Non-zero when Config ran; 0 when the library, its header or the
+   module is missing, or when the module faulted. */
+SV_EXPORT int32_t visPluginConfig(const char* path, int32_t index, void* parentWindow);
 
 #ifdef __cplusplus
 static_assert(sizeof(visSettings) == 392, "visData is stored byte-exact");

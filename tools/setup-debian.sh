@@ -12,6 +12,7 @@ packages=(
   libtag1-dev                      # reference library of the tag-reading benchmark
   libicu-dev                       # collation of playlist names
   libsdl2-dev libfftw3-dev         # sound output and spectrum energy (svdsp)
+  libasound2-dev                   # the mixer (ALSA simple mixer)
   sox                              # reference of the equaliser benchmark
   libmpg123-dev libsndfile1-dev libsoxr-dev   # the decoders
   mpg123 lame flac vorbis-tools    # reference decoders and fixture encoders of the decoder tests
