@@ -17,6 +17,7 @@ packages=(
   libmpg123-dev libsndfile1-dev libsoxr-dev   # the decoders
   mpg123 lame flac vorbis-tools    # reference decoders and fixture encoders of the decoder tests
   qt6-base-dev                     # the program's windows
+  libx11-dev                       # menus: is a compositing manager running (_NET_WM_CM_S0)
   xvfb xauth fonts-dejavu-core     # screenshots of the windows in tests
   libcanberra-dev                  # event sounds of the message boxes
   libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev   # audio CD drives and images

@@ -1,15 +1,21 @@
 #include "app/menus/s_menu.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QWindow>
 #include <algorithm>
-#include <array>
 
+#include "app/menus/menu_look.h"
+#include "app/menus/menu_search_line.h"
+#include "app/menus/menu_size.h"
 #include "app/menus/menu_text.h"
-#include "engine/engine.h"
+#include "app/menus/menu_unfold.h"
 
 namespace sv::app {
 
@@ -17,55 +23,95 @@ namespace {
 
 using controls::TItemRec;
 
-// The menu colour sets, as the setting "menuStyle" chooses them:
-// background, text, selected, selected text, frame, selected frame, current.
-constexpr std::array<std::array<QRgb, 7>, 3> kColourSets = {{
-    {0xD0E0FF, 0x000000, 0x004060, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x800000},
-    {0xE0E4E8, 0x000000, 0x6000C0, 0xFFFFFF, 0x000000, 0x400060, 0x000080},
-    {0xFFFFFF, 0x000000, 0xCED3E7, 0x000000, 0x808080, 0x3169C6, 0x800000},
-}};
-
-void applyColourSet(controls::TSList& list, int style) {
-    if (style < 0 || style >= int(kColourSets.size())) style = 0;
-    const auto& set = kColourSets[size_t(style)];
-    list.SetColor(QColor(set[0]));
-    list.SetFontColor(QColor(set[1]));
-    list.SetSelColor(QColor(set[2]));
-    list.SetSelTextColor(QColor(set[3]));
-    list.SetFrameColor(QColor(set[4]));
-    list.SetSelFrameColor(QColor(set[5]));
-    list.SetCurColor(QColor(set[6]));
-}
+// The least wait before a hovered item opens its submenu.
+constexpr int kMinSubmenuDelayMs = 10;
 
 std::vector<TSMenu*>& registry() {
     static std::vector<TSMenu*> menus;
     return menus;
 }
 
-// Space around the items: the list's margin above and below them.
-constexpr int kVerticalMargins = 2 * controls::SListGeometry::kMargin;
+bool& unfoldingEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
+
+std::function<void(const QString&)>& helpHandler() {
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+QRect availableAreaAt(QPoint point) {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+std::vector<MenuItemExtent> extentsOf(const controls::TSList& list) {
+    const QFontMetrics metrics(list.font());
+    std::vector<MenuItemExtent> extents;
+    extents.reserve(size_t(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+        const TItemRec& item = *list.Item(i);
+        extents.push_back({metrics.horizontalAdvance(item.caption),
+                           item.rightText.isEmpty() ? 0 : metrics.horizontalAdvance(item.rightText),
+                           list.Images && item.imageIndex != -1, item.indent,
+                           item.isSubmenu || item.hasSubmenu});
+    }
+    return extents;
+}
+
+int indexOf(const controls::TSList& list, const TItemRec& item) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i) == &item) return i;
+    return -1;
+}
 
 }  // namespace
 
 TSMenu::TSMenu(QWidget* owner)
-    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), list_(new controls::TSList(this)) {
+    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint),
+      list_(new controls::TSList(this)),
+      searchLine_(new MenuSearchLine(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);  // moves outside the list reach the parent menus
     list_->Checks = true;
-    applyColourSet(*list_, configInt("menuStyle", 0));
+    const MenuLook& look = menuLook();
+    applyMenuColours(*list_, look.colourSet);
+    searchLine_->setColours(list_->Color(), list_->FontColor(), list_->FrameColor());
+    searchLine_->setFont(list_->font());
     setFocusProxy(list_);
+    list_->installEventFilter(this);
     registry().push_back(this);
+
+    submenuDelay_.setSingleShot(true);
+    submenuDelay_.setInterval(
+        std::max(kMinSubmenuDelayMs, style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay)));
+    connect(&submenuDelay_, &QTimer::timeout, this, &TSMenu::openHoveredSubmenu);
+    unfoldTimer_.setInterval(kUnfoldStepMs);
+    connect(&unfoldTimer_, &QTimer::timeout, this, [this] {
+        if (++unfoldStep_ < unfoldSteps_.size()) {
+            setMask(unfoldSteps_[unfoldStep_]);
+            return;
+        }
+        unfoldTimer_.stop();
+        clearMask();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TSMenu::windowActivated);
+
     list_->OnSelect = [this](controls::TSList&, TItemRec* item) {
         if (OnSelect) OnSelect(*this, item);
     };
     list_->OnGetFile = [this](controls::TSList&, TItemRec& item, QString& path) {
         if (OnGetFile) OnGetFile(*this, item, path);
     };
-    list_->OnClick = [this](controls::TSList&, TItemRec& item) {
+    list_->OnClick = [this](controls::TSList& list, TItemRec& item) {
         if (item.isSubmenu || item.submenuWanted)
-            openSubmenu(item);
+            openSubmenu(indexOf(list, item));
         else
             itemChosen(item);
     };
+    list_->OnComposePicture = [this](QImage& picture) { backdrop_.compose(picture); };
 }
 
 TSMenu::~TSMenu() {
@@ -75,6 +121,10 @@ TSMenu::~TSMenu() {
 
 std::vector<TSMenu*> TSMenu::openMenus() {
     return registry();
+}
+
+void TSMenu::setUnfoldingEnabled(bool on) {
+    unfoldingEnabled() = on;
 }
 
 void TSMenu::parseText(const QString& text) {
@@ -90,23 +140,24 @@ void TSMenu::setMenuText(const QString& text) {
     list_->EndUpdate();
 }
 
+// ---- Size and place ---------------------------------------------------------
+
 QSize TSMenu::menuSize() const {
-    const QFontMetrics metrics(list_->font());
-    int caption = 0, right = 0;
-    for (int i = 0; i < list_->Count(); ++i) {
-        const TItemRec& item = *list_->Item(i);
-        caption = std::max(caption, metrics.horizontalAdvance(item.caption) +
-                                        (item.isSubmenu || item.hasSubmenu ? 10 : 0));
-        right = std::max(right, metrics.horizontalAdvance(item.rightText));
-    }
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    int width = caption + (right > 0 ? right + 12 : 0) + (list_->Checks ? 36 : 28);
-    width = std::min(std::max(width, minimumWidth_), area.width() / 3) + 2;
+    const QRect area = availableAreaAt(isVisible() ? geometry().center() : QCursor::pos());
+    MenuSizeRules rules;
+    rules.iconWidth = list_->Images ? list_->Images->size().width() : 0;
+    rules.checks = list_->Checks;
+    rules.minimumWidth = minimumWidth_;
+    rules.screenWidth = area.width();
+    const std::vector<MenuItemExtent> extents = extentsOf(*list_);
     const controls::SListGeometry bars = list_->listGeometry();
-    const int height = list_->Count() * list_->itemHeight() + kVerticalMargins +
-                       bars.captionHeight + bars.statusHeight;
-    return {width, std::min(height, area.height())};
+    MenuBars heights;
+    heights.itemHeight = list_->itemHeight();
+    heights.captionHeight = bars.captionHeight;
+    heights.statusHeight = bars.statusHeight;
+    heights.searchHeight = searchLineShown() ? searchLine_->barHeight() : 0;
+    return {menuWidth(extents, rules),
+            std::min(menuHeight(list_->Count(), heights), area.height())};
 }
 
 QRect TSMenu::placement(QPoint at, QSize size, const QString& alignment, const QRect& screen) {
@@ -133,15 +184,46 @@ QRect TSMenu::placement(QPoint at, QSize size, const QString& alignment, const Q
     return placed;
 }
 
+void TSMenu::fitToItems() {
+    list_->rightColumnWidth = widestRightText(extentsOf(*list_));
+    if (!isVisible()) return;
+    setGeometry(placement(geometry().topLeft(), menuSize(), QStringLiteral("lt"),
+                          availableAreaAt(geometry().center())));
+    list_->RefreshAll();
+}
+
 void TSMenu::showAt(QPoint at, const QString& alignment) {
-    const QScreen* screen = QGuiApplication::screenAt(at);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(at, QSize(1024, 768));
-    setGeometry(placement(at, menuSize(), alignment, area));
+    list_->rightColumnWidth = widestRightText(extentsOf(*list_));
+    const QRect placed = placement(at, menuSize(), alignment, availableAreaAt(at));
+    // The background is taken before the menu covers it.
+    const MenuLook& look = menuLook();
+    if (backdrop_.prepare(placed, look) == MenuEffect::DynamicUniform)
+        setWindowOpacity(look.alphaConst / 255.0);
+    setGeometry(placed);
     list_->SetHotTrack(true);
+    startUnfolding(alignment);
     show();
     list_->setFocus();
 }
+
+void TSMenu::startUnfolding(const QString& alignment) {
+    unfoldTimer_.stop();
+    unfoldSteps_.clear();
+    if (!unfoldingEnabled() || QGuiApplication::platformName() == "offscreen") return;
+    unfoldSteps_ = unfoldSteps(size(), alignment);
+    if (unfoldSteps_.size() < 2) return;
+    unfoldStep_ = 0;
+    setMask(unfoldSteps_.front());
+    unfoldTimer_.start();
+}
+
+void TSMenu::resizeEvent(QResizeEvent* /*event*/) {
+    const int search = searchLineShown() ? searchLine_->barHeight() : 0;
+    list_->setGeometry(0, 0, width(), height() - search);
+    searchLine_->setGeometry(0, height() - search, width(), search);
+}
+
+// ---- Showing and choosing ---------------------------------------------------
 
 void TSMenu::popup(QPoint at, const QString& alignment) {
     if (list_->Count() == 0) {
@@ -159,6 +241,8 @@ QString TSMenu::choose(QPoint at, const QString& alignment) {
         close();
         return answer;
     }
+    // A nested loop: posted messages (the engine's among them) are still
+    // delivered while the caller waits here.
     QEventLoop loop;
     waiting_ = &loop;
     showAt(at, alignment);
@@ -179,7 +263,12 @@ void TSMenu::itemChosen(TItemRec& item) {
     closeChain();
 }
 
-void TSMenu::openSubmenu(TItemRec& item) {
+// ---- Submenus ---------------------------------------------------------------
+
+void TSMenu::openSubmenu(int index) {
+    TItemRec* item = list_->Item(index);
+    if (!item) return;
+    submenuDelay_.stop();
     closeSubmenu();
     auto* sub = new TSMenu(parentWidget());
     sub->parentMenu_ = this;
@@ -187,20 +276,19 @@ void TSMenu::openSubmenu(TItemRec& item) {
     sub->OnGetSubmenu = OnGetSubmenu;
     sub->OnSelect = OnSelect;
     sub->OnGetFile = OnGetFile;
-    if (OnGetSubmenu) OnGetSubmenu(*this, item, *sub);
+    if (OnGetSubmenu) OnGetSubmenu(*this, *item, *sub);
     if (sub->itemCount() == 0) {
-        sub->close();
+        delete sub;  // never shown, referenced by nothing
         return;
     }
     child_ = sub;
-    const int index = list_->Index();
-    const QRect rect = list_->ItemRect(index >= 0 ? index : 0);
+    childIndex_ = index;
+    const QRect rect = list_->ItemRect(index);
     const QPoint right = list_->mapToGlobal(QPoint(rect.right() + 1, rect.top() + 2));
-    const QScreen* screen = QGuiApplication::screenAt(right);
-    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect area = availableAreaAt(right);
     // Beside the item, or on its left when the right edge of the screen is
     // in the way.
-    if (area.isValid() && right.x() + sub->menuSize().width() > area.right() + 1)
+    if (right.x() + sub->menuSize().width() > area.right() + 1)
         sub->showAt(list_->mapToGlobal(QPoint(rect.left(), rect.top() + 2)), QStringLiteral("rt"));
     else
         sub->showAt(right, QStringLiteral("lt"));
@@ -209,6 +297,28 @@ void TSMenu::openSubmenu(TItemRec& item) {
 void TSMenu::closeSubmenu() {
     if (child_) child_->close();
     child_ = nullptr;
+    childIndex_ = -1;
+}
+
+void TSMenu::hoverItem(int index) {
+    const TItemRec* item = list_->Item(index);
+    if (!item || index == hovered_) return;  // bars and strips change nothing
+    hovered_ = index;
+    if (item->isSubmenu) {
+        if (child_ && childIndex_ == index)
+            submenuDelay_.stop();
+        else
+            submenuDelay_.start();
+        return;
+    }
+    submenuDelay_.stop();
+    if (child_ && !item->hasSubmenu) closeSubmenu();
+}
+
+void TSMenu::openHoveredSubmenu() {
+    const TItemRec* item = list_->Item(hovered_);
+    if (!item || !item->isSubmenu || (child_ && childIndex_ == hovered_)) return;
+    openSubmenu(hovered_);
 }
 
 TSMenu* TSMenu::root() {
@@ -217,36 +327,160 @@ TSMenu* TSMenu::root() {
     return menu;
 }
 
+TSMenu* TSMenu::chainMenuAt(QPoint global) {
+    // The innermost first: submenus lie over their parents.
+    TSMenu* innermost = root();
+    while (innermost->child_) innermost = innermost->child_;
+    for (TSMenu* menu = innermost; menu; menu = menu->parentMenu_)
+        if (menu->isVisible() && menu->geometry().contains(global)) return menu;
+    return nullptr;
+}
+
+void TSMenu::windowActivated(QWindow* window) {
+    if (!window || !isVisible()) return;
+    for (TSMenu* menu = root(); menu; menu = menu->child_)
+        if (menu->windowHandle() == window) return;
+    // A submenu that is closing may still be handed the activation on its
+    // way out; it is no other window.
+    for (TSMenu* menu : registry())
+        if (menu->windowHandle() == window && !menu->isVisible()) return;
+    closeChain();
+}
+
 void TSMenu::closeChain() {
     // Closing the outermost menu closes the submenus it opened.
     root()->close();
 }
 
+// ---- Mouse outside the list -------------------------------------------------
+
+void TSMenu::mouseMoveEvent(QMouseEvent* event) {
+    // While a submenu is open it receives every move; a move over a parent
+    // is that parent's hover.
+    const QPoint global = event->globalPosition().toPoint();
+    TSMenu* under = chainMenuAt(global);
+    if (!under || under == this) return;
+    const QPoint local = under->list_->mapFromGlobal(global);
+    const int index = under->list_->ItemAtPos(local.x(), local.y());
+    if (index < 0) return;
+    under->list_->SetIndex(index);
+    under->hoverItem(index);
+}
+
+void TSMenu::mousePressEvent(QMouseEvent* event) {
+    TSMenu* under = chainMenuAt(event->globalPosition().toPoint());
+    if (!under)
+        closeChain();
+    else if (under != this)
+        under->closeSubmenu();
+}
+
+// ---- Keys -------------------------------------------------------------------
+
+bool TSMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_) {
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            hoverItem(list_->ItemAtPos(at.x(), at.y()));
+        } else if (event->type() == QEvent::KeyPress) {
+            if (searchKey(static_cast<QKeyEvent*>(event))) return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TSMenu::searchLineShown() const {
+    return !searchLine_->text().isEmpty();
+}
+
+QString TSMenu::searchText() const {
+    return searchLine_->text();
+}
+
+bool TSMenu::searchKey(QKeyEvent* event) {
+    const QString text = searchLine_->text();
+    if (!text.isEmpty()) {
+        switch (event->key()) {
+            case Qt::Key_Up:
+                moveToFound(findMenuItem(*list_, text, list_->Index(), -1));
+                return true;
+            case Qt::Key_Down:
+                moveToFound(findMenuItem(*list_, text, list_->Index(), +1));
+                return true;
+            case Qt::Key_Escape:
+                setSearchText({});
+                return true;
+            case Qt::Key_Backspace:
+                setSearchText(text.chopped(1));
+                return true;
+            default:
+                break;  // Enter chooses in the list as always
+        }
+    }
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (command || typed.isEmpty() || !typed.at(0).isPrint()) return false;
+    setSearchText(text + typed);
+    return true;
+}
+
+void TSMenu::setSearchText(const QString& text) {
+    const bool wasShown = searchLineShown();
+    searchLine_->setText(text);
+    if (searchLineShown() != wasShown) {
+        searchLine_->setVisible(!text.isEmpty());
+        if (isVisible()) fitToItems();
+        resizeEvent(nullptr);
+    }
+    // The current item counts: typing on narrows the search where it stands.
+    if (!text.isEmpty()) moveToFound(findMenuItem(*list_, text, list_->Index() - 1, +1));
+}
+
+void TSMenu::moveToFound(int index) {
+    if (index < 0) return;
+    list_->SetIndex(index);
+    list_->CenterItem(index);
+}
+
+void TSMenu::askForHelp() {
+    QString topic;
+    for (TSMenu* menu = this; menu && topic.isEmpty(); menu = menu->parentMenu_)
+        topic = menu->helpTopic_;
+    // Without a topic the program picks its window's page or the main one.
+    if (helpHandler()) helpHandler()(topic);
+}
+
 void TSMenu::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Left && parentMenu_)) {
-        close();
-        return;
+    switch (event->key()) {
+        case Qt::Key_F1:
+            askForHelp();
+            return;
+        case Qt::Key_Escape:
+            close();
+            return;
+        case Qt::Key_Left:
+            if (parentMenu_) {
+                close();
+                return;
+            }
+            break;
+        default:
+            break;
     }
     QWidget::keyPressEvent(event);
 }
 
 void TSMenu::closeEvent(QCloseEvent* event) {
+    submenuDelay_.stop();
+    unfoldTimer_.stop();
     closeSubmenu();
-    if (parentMenu_ && parentMenu_->child_ == this) parentMenu_->child_ = nullptr;
+    if (parentMenu_ && parentMenu_->child_ == this) {
+        parentMenu_->child_ = nullptr;
+        parentMenu_->childIndex_ = -1;
+    }
     if (waiting_) waiting_->quit();
     QWidget::closeEvent(event);
 }
-
-void TSMenu::resizeEvent(QResizeEvent* /*event*/) {
-    list_->setGeometry(rect());
-}
-
-namespace {
-std::function<void(const QString&)>& helpHandler() {
-    static std::function<void(const QString&)> handler;
-    return handler;
-}
-}  // namespace
 
 void setMenuHelpHandler(std::function<void(const QString& topic)> handler) {
     helpHandler() = std::move(handler);

@@ -2,13 +2,22 @@
 // TSList. It is filled from menu text, shown at a point with a two-letter
 // alignment and kept inside the screen, and either left open (popup) or
 // waited for (choose). Choosing an item closes the menu and every parent
-// menu it was opened from; an item that opens a submenu asks OnGetSubmenu
-// to fill a new menu shown at the item's right edge, which inherits the
-// handlers. Escape closes the menu, Left a submenu. GUI thread only.
+// menu it was opened from; an item that opens a submenu (chosen, or hovered
+// for the style's submenu delay) asks OnGetSubmenu to fill a new menu shown
+// at the item's right edge, which inherits the handlers. The chain closes
+// when a window outside it is activated. Keys: printable characters open
+// the search line, Escape closes it or the menu, Left a submenu, F1 asks for
+// help at the nearest help topic up the chain. The look (colours, unfolding,
+// background effect) comes from menu_look.h when the menu is made.
+//
+// Invariants: a menu is in openMenus() from construction to destruction;
+// child_ is the one open submenu and its parentMenu_ is this menu.
+// GUI thread only.
 #pragma once
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -16,8 +25,11 @@
 
 #include "app/controls/popup_menu.h"
 #include "app/controls/s_list.h"
+#include "app/menus/menu_backdrop.h"
 
 namespace sv::app {
+
+class MenuSearchLine;
 
 class TSMenu : public QWidget, public controls::PopupMenu {
     Q_OBJECT
@@ -68,28 +80,62 @@ class TSMenu : public QWidget, public controls::PopupMenu {
     // menu closed without a choice.
     QString choose(QPoint at, const QString& alignment);
 
-    // The open submenu, if any.
+    // The open submenu, if any, and the menu this one was opened from.
     TSMenu* submenu() const { return child_; }
+    TSMenu* parentMenu() const { return parentMenu_; }
+
+    // Sizes the menu again after its items changed while it is shown,
+    // keeping its top-left corner where the screen allows.
+    void fitToItems();
+
+    bool searchLineShown() const;
+    QString searchText() const;
+    // The background effect this menu settled on when it was shown.
+    MenuEffect effect() const { return backdrop_.effect(); }
+
+    // Unfolding animates only on a real screen; tests may switch it off.
+    static void setUnfoldingEnabled(bool on);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void showAt(QPoint at, const QString& alignment);
+    void startUnfolding(const QString& alignment);
     void itemChosen(controls::TItemRec& item);
-    void openSubmenu(controls::TItemRec& item);
+    void openSubmenu(int index);
     void closeSubmenu();
-    // This menu and the menus it was opened from, innermost first.
+    void hoverItem(int index);
+    void openHoveredSubmenu();
+    // The menu of this chain under a global point, or null.
+    TSMenu* chainMenuAt(QPoint global);
+    void windowActivated(QWindow* window);
     TSMenu* root();
     void closeChain();
+    void askForHelp();
+    // Search line keys; whether the key was used.
+    bool searchKey(QKeyEvent* event);
+    void setSearchText(const QString& text);
+    void moveToFound(int index);
 
     controls::TSList* list_;
+    MenuSearchLine* searchLine_;
     QString name_, helpTopic_;
     int minimumWidth_ = 50;
     QPointer<TSMenu> parentMenu_;
     QPointer<TSMenu> child_;
+    int childIndex_ = -1;  // the item child_ was opened from
+    int hovered_ = -1;     // the item under the pointer
+    QTimer submenuDelay_;
+    QTimer unfoldTimer_;
+    std::vector<QRect> unfoldSteps_;
+    size_t unfoldStep_ = 0;
+    MenuBackdrop backdrop_;
     QEventLoop* waiting_ = nullptr;  // set while choose() waits
     QString chosen_;
 };

@@ -35,6 +35,14 @@ TEST(MenuText, EachLineIsAnItem) {
         {"no bar: no caption, the whole line is the command", "play2", {{"", "play2"}}},
         {"a bar first: no caption", "|stop", {{"", "stop"}}},
         {"only the first bar divides", "A|b|c", {{"A", "b|c"}}},
+        {"a bar alone: a separator", "|", {{"", ""}}},
+        {"'/' before '\\' leaves the backslash in the command",
+         "A|/\\x\nB|*\\y",
+         {{"A", "\\x", false, true}, {"B", "\\y", false, false, true}}},
+        {"LF then CR is two breaks", "A|a\n\rB|b", {{"A", "a"}, {"", ""}, {"B", "b"}}},
+        {"a keyed caption shows its default",
+         "MnuEq###Equalizer/Mixer...|eq\n###Bare|bare",
+         {{"Equalizer/Mixer...", "eq"}, {"Bare", "bare"}}},
         {"nothing", "", {}},
     };
     for (const Case& c : cases) {
