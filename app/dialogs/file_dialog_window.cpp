@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStyle>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace sv::dialogs {
 
 namespace {
 
-constexpr QSize kDefaultSize(640, 420);
+constexpr QSize kDefaultSize(760, 460);
+// Wide enough for the places' names ("Computer") beside the folder tree.
+constexpr int kPlacesWidth = 130;
 constexpr int kQuickFolderButtonWidth = 32;
 constexpr int kQuickFolderGap = 4;
 
@@ -89,6 +92,8 @@ TFileDialogWindow::TFileDialogWindow(QWidget* owner, const QString& title) : QFi
     setFont(dialogFont());
     setPalette(graphitePalette(palette()));
     resize(kDefaultSize);
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({kPlacesWidth, kDefaultSize.width() - kPlacesWidth});
 }
 
 TOpenModeRow& TFileDialogWindow::addOpenModeRow() {
