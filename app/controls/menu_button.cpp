@@ -19,7 +19,7 @@ void TMenuButton::Click() {
         if (button && button->OnGetSubmenu)
             button->OnGetSubmenu(*button, item.command, submenu, item.caption);
     };
-    menu->popup(mapToGlobal(QPoint(0, height())), QStringLiteral("lt"));
+    menu->popup(mapToGlobal(QPoint(0, height())), Alignment);
 }
 
 }  // namespace sv::controls

@@ -1,8 +1,8 @@
 // TMenuButton: a button that drops a menu. A click runs OnClick, in which
 // the owner fills Items (menu text lines); when there are items, a menu of
-// them opens under the button, its top-left corner at the button's
-// bottom-left one. Choosing an item calls OnCommand with its command and
-// caption; opening a submenu calls OnGetSubmenu with a new menu to fill.
+// them opens at the button's bottom-left corner, aligned as Alignment says.
+// Choosing an item calls OnCommand with its command and caption; opening a
+// submenu calls OnGetSubmenu with a new menu to fill.
 #pragma once
 
 #include <QStringList>
@@ -24,6 +24,9 @@ class TMenuButton : public TMyButton {
     explicit TMenuButton(QWidget* parent = nullptr);
 
     QStringList Items;
+    // Where the menu opens, as TSMenu's alignment letters: its top-left
+    // corner at the button's bottom-left one unless the owner says otherwise.
+    QString Alignment = QStringLiteral("lt");
     CommandEvent OnCommand;
     SubmenuEvent OnGetSubmenu;
 

@@ -1,16 +1,21 @@
 // Pictures of the dialogs in the default skin for a person to judge:
 // build/screenshots/message_box.png (a confirmation with Yes, No and Cancel
-// and two lines of text) and input_dialog.png (an edit with a snippet
-// button, a drop-down list and a memo). Under Xvfb when it is installed:
+// and two lines of text), input_dialog.png (an edit with a snippet
+// button, a drop-down list and a memo), folder_chooser.png and
+// open_dialog.png (each with the open-mode row). Under Xvfb when it is installed:
 // the test then runs itself again on an X server.
 #include <unistd.h>
 
 #include <QDir>
 #include <QProcess>
+#include <fstream>
 
+#include "app/dialogs/file_dialog_window.h"
+#include "app/dialogs/file_filter.h"
 #include "app/dialogs/input_dlg.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/tests/dialog_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace sv::dialogs::test {
 namespace {
@@ -48,6 +53,32 @@ void saveShots() {
     EXPECT_TRUE(dialog.save(folder + "/input_dialog.png"));
     EXPECT_EQ(dialog.size(), input.size());
     input.close();
+
+    // A music folder to look at.
+    sv::test::TempDir music;
+    for (const char* name : {"Albums", "Live recordings", "Podcasts", "Soundtracks"})
+        QDir().mkpath(QString::fromStdString(music.file(name)));
+    for (const char* name : {"evening.m3u", "road trip.pls", "favourites.m3u"})
+        std::ofstream(music.file(name)) << "#EXTM3U\n";
+    const QString musicPath = QString::fromStdString(music.path().string());
+
+    TFileDialogWindow chooser(nullptr, "Open directory");
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly, true);
+    chooser.addOpenModeRow();
+    chooser.setDirectory(musicPath);
+    EXPECT_TRUE(shotOf(chooser).save(folder + "/folder_chooser.png"));
+    chooser.close();
+
+    TFileDialogWindow open(nullptr, {});
+    open.setFileMode(QFileDialog::ExistingFiles);
+    open.setNameFilters(parseFileFilter(
+        "Playlists (*.m3u, *.s3u, *.pls, *.aap)|*.m3u;*.s3u;*.pls;*.aap|All files (*.*)|*.*"));
+    open.addQuickFolderButton();
+    open.addOpenModeRow();
+    open.setDirectory(musicPath);
+    EXPECT_TRUE(shotOf(open).save(folder + "/open_dialog.png"));
+    open.close();
 }
 
 TEST_F(Screenshots, DialogsAndControlsUnderXvfb) {
