@@ -14,9 +14,6 @@
 #include "engine/engine.h"
 #include "platform/path.h"
 
-extern "C" int32_t visPluginConfig(const char* path, int32_t index,
-                                   void* parentWindow);  // TEMPORARY
-
 namespace sv::app {
 
 namespace {

@@ -5,7 +5,9 @@
 #include <QUrl>
 
 #include "app/core/stored_settings.h"
+#include "app/dialogs/folder_chooser.h"
 #include "app/dialogs/message_box.h"
+#include "app/dialogs/s_open_dialog.h"
 #include "app/windows/main/main_window.h"
 #include "app/windows/tool/tool_windows.h"
 #include "engine/engine.h"
@@ -56,12 +58,21 @@ bool TMainWnd::saveScreenshot(const std::string& file) {
 
 void TMainWnd::showMenu(std::string_view, int32_t) {}
 
-bool TMainWnd::chooseFolder(const std::string&, std::string&, int*) {
-    return false;
+bool TMainWnd::chooseFolder(const std::string& title, std::string& folder, int* openMode) {
+    QString chosen;
+    if (!dialogs::chooseFolder(this, QString::fromStdString(title), chosen, openMode)) return false;
+    folder = chosen.toStdString();
+    return true;
 }
 
-bool TMainWnd::chooseFiles(const std::string&, std::vector<std::string>&, int*) {
-    return false;
+bool TMainWnd::chooseFiles(const std::string& filter, std::vector<std::string>& files,
+                           int* openMode) {
+    QStringList chosen;
+    if (!dialogs::chooseFilesToOpen(this, QString::fromStdString(filter), chosen, openMode))
+        return false;
+    files.clear();
+    for (const QString& file : chosen) files.push_back(file.toStdString());
+    return true;
 }
 
 void TMainWnd::showNotice(const std::string& text, int kind) {
