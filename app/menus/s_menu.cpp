@@ -95,7 +95,10 @@ QSize TSMenu::menuSize() const {
     int caption = 0, right = 0;
     for (int i = 0; i < list_->Count(); ++i) {
         const TItemRec& item = *list_->Item(i);
-        caption = std::max(caption, metrics.horizontalAdvance(item.caption) +
+        const bool hasIcon = list_->Images && item.imageIndex != -1;
+        const int icon =
+            hasIcon ? std::max(list_->Images->size().width(), int(item.indent)) + 4 : 0;
+        caption = std::max(caption, metrics.horizontalAdvance(item.caption) + icon +
                                         (item.isSubmenu || item.hasSubmenu ? 10 : 0));
         right = std::max(right, metrics.horizontalAdvance(item.rightText));
     }
