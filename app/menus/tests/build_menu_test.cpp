@@ -140,6 +140,21 @@ TEST_F(BuildMenu, FileMenuListsTheGroupsOwnFilesOrThePlaceholder) {
     EXPECT_EQ(built("l2menu")->list().Item(0)->data, kNoFilesItem);
 }
 
+TEST_F(BuildMenu, FileMenuEndsWhereTheGroupsBranchEnds) {
+    // B is the last group inside A; D, inside the next top group, holds a
+    // file at B's files' level that is none of B's.
+    const Playlist current = session_.currentPlaylist();
+    plClear(current);
+    addLine(current, 0, flBranch | flFolder, "/A", "A");
+    addLine(current, 1, flBranch | flFolder, "/A/B", "B");
+    addLine(current, 2, 0, "/A/B/b.mp3", "b");
+    addLine(current, 0, flBranch | flFolder, "/C", "C");
+    addLine(current, 1, flBranch | flFolder, "/C/D", "D");
+    addLine(current, 2, 0, "/C/D/d.mp3", "d");
+    sources_.group = 1;
+    EXPECT_EQ(rows(*built("l2menu")), (Rows{"b|/A/B/b.mp3|4"}));
+}
+
 TEST_F(BuildMenu, StatusLineAndSubmenuOfferFollowTheHighlight) {
     auto groups = built("l1menu");
     const struct {
