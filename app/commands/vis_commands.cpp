@@ -5,7 +5,6 @@
 // from the settings ("lastVisC"), so only a plain name of a file in base/vis
 // is taken; anything else does nothing.
 #include <charconv>
-#include <cstring>
 
 #include "app/commands/command_table.h"
 #include "app/core/stored_settings.h"
@@ -34,10 +33,11 @@ uint32_t instanceNamed(const char* name) {
 void startVisModule(CommandContext& context, std::string_view name, int32_t moduleNumber) {
     const std::string folder = sv::path::join(context.baseDirectory, "vis");
     if (!name.empty() && !isVisModuleName(folder, name)) return;
-    setConfigString("lastVisC", ("_vis:" + std::string(name)).c_str());
-    storeInt("lastVisN", moduleNumber);
     VisPluginState& vis = context.vis;
     if (!name.empty()) {
+        // "Off" is not remembered: the double click starts the last module again.
+        setConfigString("lastVisC", ("_vis:" + std::string(name)).c_str());
+        storeInt("lastVisN", moduleNumber);
         context.windows.minimizeMainWindow();
         vis.minimizedForModule = true;
     } else if (vis.running && vis.minimizedForModule) {
@@ -51,13 +51,7 @@ void startVisModule(CommandContext& context, std::string_view name, int32_t modu
     if (!winampVis) return;
     const int32_t hostWindow = static_cast<int32_t>(host);
     pluginMsgFrom(host, winampVis, VIS_CMD_Attach, &hostWindow, sizeof hostWindow);
-    visModuleSelect select{};
-    if (!name.empty()) {
-        const std::string path = sv::path::join(folder, name);
-        std::memcpy(select.path, path.data(), path.size());  // shorter than 260: checked above
-    }
-    select.module = moduleNumber;
-    select.hostWindow = hostWindow;
+    const visModuleSelect select = moduleSelection(folder, name, moduleNumber, hostWindow);
     pluginMsgFrom(host, winampVis, VIS_CMD_Select, &select, sizeof select);
 }
 

@@ -108,4 +108,17 @@ bool isVisModuleName(const std::string& folder, std::string_view name) {
     return std::filesystem::is_regular_file(full, error);
 }
 
+visModuleSelect moduleSelection(const std::string& folder, std::string_view name, int32_t module,
+                                int32_t hostWindow) {
+    visModuleSelect select{};
+    if (!name.empty()) {
+        const std::string path = path::join(folder, name);
+        // The name rule keeps the path under 260 bytes; cut anyway rather than overflow.
+        std::memcpy(select.path, path.data(), std::min(path.size(), sizeof select.path - 1));
+    }
+    select.module = module;
+    select.hostWindow = hostWindow;
+    return select;
+}
+
 }  // namespace sv::app

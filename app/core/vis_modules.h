@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine.h"
+
 namespace sv::app {
 
 struct VisModule {
@@ -28,5 +30,11 @@ std::vector<VisModule> listVisModules(const std::string& folder);
 // separator, not "." or "..", shorter than 260 bytes with the folder) of a
 // regular file in `folder`. Anything else names no module.
 bool isVisModuleName(const std::string& folder, std::string_view name);
+
+// The record that starts module `module` of library `name` in the Winamp
+// host: the library's full path in `folder` (empty `name`: stop), the module
+// and the host's window. `name` must have passed isVisModuleName.
+visModuleSelect moduleSelection(const std::string& folder, std::string_view name, int32_t module,
+                                int32_t hostWindow);
 
 }  // namespace sv::app

@@ -9,9 +9,11 @@
 #include <filesystem>
 
 #include "app/commands/command_table.h"
+#include "app/core/master_volume.h"
 #include "app/core/playlist_state.h"
 #include "app/core/session.h"
 #include "app/core/stored_settings.h"
+#include "app/core/vis_modules.h"
 #include "engine/engine.h"
 #include "tests/support/temp_dir.h"
 
@@ -360,6 +362,48 @@ TEST_F(CommandsTest, VisualisationCommandsChangeTheStoredRecordAndRefuseForeignN
     configString("lastVisC", last, "");
     EXPECT_STREQ(last, "") << "nothing refused is remembered";
     EXPECT_TRUE(asked_.empty()) << "nor does the window move for it";
+    EXPECT_FALSE(commands_.visPluginRunning());
+}
+
+TEST_F(CommandsTest, VolumeStepsStayWithinTheMixersRangeAndShowTheIndicator) {
+    setenv("SONVEL_MIXER", "fake", 1);  // before the mixer first opens
+    for (int i = 0; i < 40; ++i) commands_.runCommand("volup", 0);
+    EXPECT_EQ(masterVolume(), 65535);
+    asked_.clear();
+    EXPECT_EQ(commands_.runCommand("voldown", 0), "ok");
+    EXPECT_EQ(masterVolume(), 65535 - 2048);
+    EXPECT_EQ(asked_, std::vector<std::string>{"volume"});
+    for (int i = 0; i < 40; ++i) commands_.runCommand("voldown", 0);
+    EXPECT_EQ(masterVolume(), 0);
+}
+
+TEST_F(CommandsTest, AModuleOfBaseVisStartsWithItsFullPathAndStopsAgain) {
+    const std::string folder = home_.path().string() + "/vis";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(TEST_VIS_MODULES) + "/two_modules.dll",
+                               folder + "/two_modules.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    asked_.clear();
+    EXPECT_EQ(commands_.runCommand("vis:two_modules.dll,1", 0), "ok");
+    EXPECT_TRUE(commands_.visPluginRunning());
+    EXPECT_EQ(asked_, std::vector<std::string>{"minimize"}) << "room for the module";
+    char last[SV_CONFIG_STRING_SIZE];
+    configString("lastVisC", last, "");
+    EXPECT_STREQ(last, "_vis:two_modules.dll");
+    EXPECT_EQ(configInt("lastVisN", 0), 1);
+
+    const visModuleSelect select = moduleSelection(folder, "two_modules.dll", 1, 77);
+    EXPECT_EQ(std::string(select.path), folder + "/two_modules.dll");
+    EXPECT_EQ(select.module, 1);
+    EXPECT_EQ(select.hostWindow, 77);
+
+    asked_.clear();
+    commands_.toggleVisPlugin();
+    EXPECT_FALSE(commands_.visPluginRunning());
+    EXPECT_EQ(asked_, std::vector<std::string>{"restore"}) << "back after the module";
+    commands_.toggleVisPlugin();
+    EXPECT_TRUE(commands_.visPluginRunning()) << "the last module again";
+    commands_.visPluginClosed();
     EXPECT_FALSE(commands_.visPluginRunning());
 }
 

@@ -107,6 +107,7 @@ void TMainWnd::loadSkins() {
 void TMainWnd::createPlaylists() {
     session_.createPlaylists(context_.switches);
     session_.listenToEngineNotifications();
+    createMenus();
     // The equaliser's preset source and the mixer, the volume indicator,
     // "timer2", the tray buttons and the animated tray icon come with their
     // windows; so do the rest of the settings (hot keys, tray). The language

@@ -18,7 +18,10 @@
 #include "app/core/engine_message.h"
 #include "app/core/session.h"
 #include "app/core/switches.h"
+#include "app/menus/menu_builder.h"
+#include "app/menus/menu_presenter.h"
 #include "app/skin/skin_loader.h"
+#include "app/windows/main/main_menu_sources.h"
 
 class QTimer;
 
@@ -45,6 +48,7 @@ class SkinLoadFailed : public std::runtime_error {
 class TMainWnd : public controls::TBaseSkinWindow,
                  private WindowRequests,
                  private MenuRequests,
+                 private MenuAnchors,
                  private DialogRequests,
                  private DocumentLauncher {
     Q_OBJECT
@@ -111,8 +115,11 @@ class TMainWnd : public controls::TBaseSkinWindow,
     void openPlaylistEditor(bool currentPlaylist, std::string_view path) override;
     void showVolumeIndicator() override;
     bool saveScreenshot(const std::string& file) override;
-    // MenuRequests.
+    // MenuRequests, and MenuAnchors for the presenter that shows them.
     void showMenu(std::string_view name, int32_t origin) override;
+    bool controlAnchor(const QString& name, QPoint& at, QString& align) const override;
+    bool labelRect(const QString& name, QRect& rect) const override;
+    void createMenus();
     // DialogRequests.
     bool chooseFolder(const std::string& title, std::string& folder, int* openMode) override;
     bool chooseFiles(const std::string& filter, std::vector<std::string>& files,
@@ -141,6 +148,9 @@ class TMainWnd : public controls::TBaseSkinWindow,
     Session session_;
     Commands commands_;
     skin::SkinSet skins_;
+    std::unique_ptr<MainMenuSources> menuSources_;
+    std::unique_ptr<MenuBuilder> menuBuilder_;
+    std::unique_ptr<MenuPresenter> menuPresenter_;
     int winState_ = 0;
     bool allHidden_ = false;
     bool stateApplied_ = false;  // the first "set window state" has run

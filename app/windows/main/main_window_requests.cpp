@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/core/base_directory.h"
 #include "app/core/stored_settings.h"
 #include "app/dialogs/folder_chooser.h"
 #include "app/dialogs/message_box.h"
@@ -56,7 +57,42 @@ bool TMainWnd::saveScreenshot(const std::string& file) {
     return grab().save(QString::fromStdString(file), "PNG");
 }
 
-void TMainWnd::showMenu(std::string_view, int32_t) {}
+void TMainWnd::createMenus() {
+    menuSources_ = std::make_unique<MainMenuSources>(
+        session_, baseDirectory(),
+        [this] { return skin() ? skin()->value("vistype") : std::string(); },
+        [this] { return alwaysOnTop(); });
+    menuBuilder_ = std::make_unique<MenuBuilder>(*menuSources_);
+    menuPresenter_ = std::make_unique<MenuPresenter>(
+        this, *menuBuilder_, static_cast<const MenuAnchors&>(*this),
+        [this](std::string_view command, int32_t origin) { runCommand(command, origin); },
+        [this](std::string_view command, int32_t module) {
+            commands_.runVisCommand(command, module);
+        },
+        [this](int32_t line) { session_.selectLine(line); });
+    // F1 in a menu: the help window, once it is built in.
+    setMenuHelpHandler([this](const QString&) { runCommand("help", 0); });
+}
+
+void TMainWnd::showMenu(std::string_view name, int32_t origin) {
+    if (menuPresenter_) menuPresenter_->showMenu(name, origin);
+}
+
+bool TMainWnd::controlAnchor(const QString& name, QPoint& at, QString& align) const {
+    if (!skin()) return false;
+    const skin::TSkinCtl* control = skin()->controlByAction(name.toStdString());
+    if (!control) return false;
+    at = mapToGlobal(skin()->anchorPoint(*control, layoutRect()));
+    align = QString::fromStdString(control->value("align"));
+    return true;
+}
+
+bool TMainWnd::labelRect(const QString& name, QRect& rect) const {
+    const auto* label = findChild<const QWidget*>(name, Qt::FindDirectChildrenOnly);
+    if (!label || !label->isVisible()) return false;
+    rect = QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+    return true;
+}
 
 bool TMainWnd::chooseFolder(const std::string& title, std::string& folder, int* openMode) {
     QString chosen;
