@@ -25,6 +25,10 @@ void addDebugCommands(CommandTable& table) {
         "debug.screenshot ", [](CommandContext& context, std::string_view file, int32_t) {
             return std::string(context.windows.saveScreenshot(std::string(file)) ? "ok" : "failed");
         });
+    table.addWithArgument("debug.screen ", [](CommandContext& context, std::string_view file,
+                                              int32_t) {
+        return std::string(context.windows.saveScreenPicture(std::string(file)) ? "ok" : "failed");
+    });
 }
 
 }  // namespace sv::app

@@ -43,6 +43,8 @@ class WindowRequests {
     virtual void showVolumeIndicator() = 0;
     // A picture of the main window as a PNG file; false when none was written.
     virtual bool saveScreenshot(const std::string& file) = 0;
+    // A picture of the whole screen (menus included) as a PNG file.
+    virtual bool saveScreenPicture(const std::string& file) = 0;
 
   protected:
     ~WindowRequests() = default;

@@ -382,20 +382,24 @@ TEST(Program, ScreenshotsOfTheSkinnedMainWindowUnderXvfb) {
     world.environment()["QT_QPA_PLATFORM"] = "xcb";
     const std::string normal = std::string(SONVEL_SCREENSHOT_DIR) + "/main_window_normal.png";
     const std::string compact = std::string(SONVEL_SCREENSHOT_DIR) + "/main_window_compact.png";
+    const std::string menu = std::string(SONVEL_SCREENSHOT_DIR) + "/program_sysmenu.png";
     fs::create_directories(SONVEL_SCREENSHOT_DIR);
-    fs::remove(normal);
-    fs::remove(compact);
+    for (const std::string& shot : {normal, compact, menu}) fs::remove(shot);
     ChildProcess program(world, "/usr/bin/xvfb-run",
                          {"-a", "-s", "-screen 0 800x600x24", programPath(),
                           world.makeWav("Morning Light.wav", 10000)});
     ASSERT_TRUE(waitUntilReady(world, std::chrono::seconds(60)));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // let the position move
     EXPECT_EQ(runCommand(world, "debug.screenshot " + normal).value_or(""), "ok");
+    // The system menu as it opens from the window, over the screen it covers.
+    EXPECT_EQ(runCommand(world, "sysmenu").value_or(""), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // unfolding
+    EXPECT_EQ(runCommand(world, "debug.screen " + menu).value_or(""), "ok");
     EXPECT_EQ(runCommand(world, "rollup").value_or(""), "ok");
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the labels follow each 500 ms
     EXPECT_EQ(runCommand(world, "debug.screenshot " + compact).value_or(""), "ok");
     EXPECT_EQ(closeProgram(world, program).code, 0);
-    for (const std::string& shot : {normal, compact})
+    for (const std::string& shot : {normal, compact, menu})
         EXPECT_EQ(readFile(shot).substr(1, 3), "PNG") << shot;
 }
 

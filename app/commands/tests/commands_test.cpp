@@ -57,6 +57,10 @@ class CommandsTest : public ::testing::Test,
         screenshots_.push_back(path);
         return true;
     }
+    bool saveScreenPicture(const std::string& path) override {
+        screenshots_.push_back("screen " + path);
+        return true;
+    }
     void restoreMainWindow() override { asked_.push_back("restore"); }
     bool mainWindowShowing() const override { return true; }
     void toggleAllHidden() override {

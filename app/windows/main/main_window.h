@@ -115,6 +115,7 @@ class TMainWnd : public controls::TBaseSkinWindow,
     void openPlaylistEditor(bool currentPlaylist, std::string_view path) override;
     void showVolumeIndicator() override;
     bool saveScreenshot(const std::string& file) override;
+    bool saveScreenPicture(const std::string& file) override;
     // MenuRequests, and MenuAnchors for the presenter that shows them.
     void showMenu(std::string_view name, int32_t origin) override;
     bool controlAnchor(const QString& name, QPoint& at, QString& align) const override;

@@ -1,6 +1,7 @@
 // What the main window does when a command asks: the window requests, and the
 // menus, dialogs and desktop the commands reach through it.
 #include <QDesktopServices>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -72,6 +73,11 @@ void TMainWnd::createMenus() {
         [this](int32_t line) { session_.selectLine(line); });
     // F1 in a menu: the help window, once it is built in.
     setMenuHelpHandler([this](const QString&) { runCommand("help", 0); });
+}
+
+bool TMainWnd::saveScreenPicture(const std::string& file) {
+    QScreen* screen = this->screen();
+    return screen && screen->grabWindow(0).save(QString::fromStdString(file), "PNG");
 }
 
 void TMainWnd::showMenu(std::string_view name, int32_t origin) {
