@@ -52,3 +52,27 @@ function(sv_stage_launcher target)
     INSTALL_RPATH "$ORIGIN/bin")
   install(TARGETS ${target} RUNTIME DESTINATION .)
 endfunction()
+
+# sv_stage_data_files(folder target): every file below the calling folder's
+# subfolders (not its CMakeLists.txt) copied into the stage's `folder` at build
+# time by the custom target `target`, and installed to `folder`. The stage's
+# copies are refreshed whenever a source file changes, so lines a test run
+# appended to a staged file never outlive an edit of its source.
+function(sv_stage_data_files folder target)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*)
+  list(FILTER _files EXCLUDE REGEX "CMakeLists\\.txt$")
+  set(_outputs)
+  foreach(_file IN LISTS _files)
+    set(_source ${CMAKE_CURRENT_SOURCE_DIR}/${_file})
+    set(_staged ${SV_STAGE_DIR}/${folder}/${_file})
+    add_custom_command(OUTPUT ${_staged}
+      COMMAND ${CMAKE_COMMAND} -E copy ${_source} ${_staged}
+      DEPENDS ${_source}
+      VERBATIM)
+    list(APPEND _outputs ${_staged})
+    get_filename_component(_folder ${_file} DIRECTORY)
+    install(FILES ${_source} DESTINATION ${folder}/${_folder})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${_outputs})
+endfunction()

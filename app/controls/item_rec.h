@@ -33,6 +33,11 @@ struct TItemRec {
     GetFileEvent OnGetFile;        // takes precedence over the list's
     bool hasSubmenu = false;       // the submenu gesture opens a submenu
     bool submenuWanted = false;    // set when chosen: hasSubmenu and the gesture
+    // The caption's width as the menu last measured it, for that caption:
+    // shaping text is the dearest part of sizing a long menu, and a menu is
+    // sized several times while it opens.
+    mutable QString measuredCaption;
+    mutable int measuredWidth = -1;
 
     bool isSeparator() const { return caption.isEmpty(); }
 };

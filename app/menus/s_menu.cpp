@@ -53,7 +53,11 @@ std::vector<MenuItemExtent> extentsOf(const controls::TSList& list) {
     extents.reserve(size_t(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
         const TItemRec& item = *list.Item(i);
-        extents.push_back({metrics.horizontalAdvance(item.caption),
+        if (item.measuredWidth < 0 || item.measuredCaption != item.caption) {
+            item.measuredCaption = item.caption;
+            item.measuredWidth = metrics.horizontalAdvance(item.caption);
+        }
+        extents.push_back({item.measuredWidth,
                            item.rightText.isEmpty() ? 0 : metrics.horizontalAdvance(item.rightText),
                            list.Images && item.imageIndex != -1, item.indent,
                            item.isSubmenu || item.hasSubmenu});

@@ -5,22 +5,16 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/controls/tests/offscreen_application.h"
 #include "app/windows/tool/tool_windows.h"
 
 namespace sv::app {
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "app_tool_windows_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(argc, argv);  // never destroyed, as Qt's globals outlive tests
-}
+using controls::test::ensureOffscreenApplication;
 
 TEST(ToolWindows, OneWindowOfAKindIsRaisedAndAClosedOneIsMadeAgain) {
-    ensureApplication();
+    ensureOffscreenApplication();
     ToolWindows& windows = ToolWindows::instance();
     int made = 0;
     windows.registerFactory("eq", [&made] {
@@ -47,7 +41,7 @@ TEST(ToolWindows, OneWindowOfAKindIsRaisedAndAClosedOneIsMadeAgain) {
 }
 
 TEST(ToolWindows, PlaylistEditorsGoToTheirFactory) {
-    ensureApplication();
+    ensureOffscreenApplication();
     ToolWindows& windows = ToolWindows::instance();
     std::vector<std::string> opened;
     windows.setPlaylistEditorFactory([&opened](bool current, std::string_view path) {
