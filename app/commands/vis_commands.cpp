@@ -31,7 +31,7 @@ uint32_t instanceNamed(const char* name) {
 // Starts module `moduleNumber` of library `name` in the Winamp host, or stops
 // the running one when the name is empty.
 void startVisModule(CommandContext& context, std::string_view name, int32_t moduleNumber) {
-    const std::string folder = sv::path::join(context.baseDirectory, "vis");
+    const std::string folder = visModuleFolder(context.baseDirectory);
     if (!name.empty() && !isVisModuleName(folder, name)) return;
     VisPluginState& vis = context.vis;
     if (!name.empty()) {
@@ -56,7 +56,7 @@ void startVisModule(CommandContext& context, std::string_view name, int32_t modu
 }
 
 void configureVisModule(CommandContext& context, std::string_view name, int32_t moduleNumber) {
-    const std::string folder = sv::path::join(context.baseDirectory, "vis");
+    const std::string folder = visModuleFolder(context.baseDirectory);
     if (!isVisModuleName(folder, name)) return;
     const std::string path = sv::path::join(folder, name);
     visPluginConfig(path.c_str(), moduleNumber, nullptr);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/core/base_directory.h"
 #include "engine/winamp_vis.h"
 #include "platform/boundary_guard.h"
 #include "platform/debug_output.h"
@@ -83,8 +82,8 @@ std::vector<VisModule> modulesOf(const std::string& folder, const std::string& f
 
 }  // namespace
 
-std::string visModuleFolder() {
-    return path::join(baseDirectory(), "vis");
+std::string visModuleFolder(std::string_view baseDirectory) {
+    return path::join(baseDirectory, "vis");
 }
 
 std::vector<VisModule> listVisModules(const std::string& folder) {

@@ -19,8 +19,8 @@ struct VisModule {
     std::string description;  // the module's own description
 };
 
-// base/vis of the installation.
-std::string visModuleFolder();
+// The folder of the modules in the installation at `baseDirectory`: vis/.
+std::string visModuleFolder(std::string_view baseDirectory);
 
 // The modules of every library in `folder`, in file-name order, each
 // library's modules in getter order.

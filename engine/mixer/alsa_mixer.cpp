@@ -137,12 +137,7 @@ class AlsaMixer final : public MixerBackend {
 
     std::vector<MixerElement> takeChanges() override {
         snd_mixer_handle_events(mixer_.get());
-        std::vector<MixerElement> changes;
-        for (int i = 0; i < kMixerElementCount; ++i)
-            if (changed_.test(static_cast<size_t>(i)))
-                changes.push_back(static_cast<MixerElement>(i));
-        changed_.reset();
-        return changes;
+        return takeElements(changed_);
     }
 
   private:
@@ -165,7 +160,7 @@ class AlsaMixer final : public MixerBackend {
 
     MixerHandle mixer_;
     std::array<snd_mixer_elem_t*, kMixerElementCount> elements_{};  // null: not on this card
-    std::bitset<kMixerElementCount> changed_;
+    MixerElementSet changed_;
 };
 
 }  // namespace

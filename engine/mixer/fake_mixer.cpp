@@ -75,12 +75,7 @@ class FakeMixer final : public MixerBackend {
         std::lock_guard lock(mutex_);
         uint64_t drained = 0;
         if (changeSignal_ && read(changeSignal_.get(), &drained, sizeof drained) < 0) drained = 0;
-        std::vector<MixerElement> changes;
-        for (int i = 0; i < kMixerElementCount; ++i)
-            if (changed_.test(static_cast<size_t>(i)))
-                changes.push_back(static_cast<MixerElement>(i));
-        changed_.reset();
-        return changes;
+        return takeElements(changed_);
     }
 
   private:
@@ -98,7 +93,7 @@ class FakeMixer final : public MixerBackend {
     std::mutex mutex_;                         // guards the three fields below
     std::array<int32_t, kMixerElementCount> volumes_{};
     std::bitset<kMixerElementCount> muted_;
-    std::bitset<kMixerElementCount> changed_;
+    MixerElementSet changed_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,18 @@ namespace sv::engine {
 
 enum class MixerElement : uint8_t { Master, Pcm, Synth, Cd, Line, Bass, Treble };
 constexpr int kMixerElementCount = 7;
+
+// Which elements changed since a backend last answered takeChanges().
+using MixerElementSet = std::bitset<kMixerElementCount>;
+
+// The elements of `changed`, in table order; `changed` is cleared.
+inline std::vector<MixerElement> takeElements(MixerElementSet& changed) {
+    std::vector<MixerElement> elements;
+    for (int i = 0; i < kMixerElementCount; ++i)
+        if (changed.test(static_cast<size_t>(i))) elements.push_back(static_cast<MixerElement>(i));
+    changed.reset();
+    return elements;
+}
 
 constexpr int32_t kMixerVolumeMax = 65535;
 

@@ -15,19 +15,11 @@
 #include "app/core/session.h"
 #include "app/menus/menu_builder.h"
 #include "app/menus/session_menu_sources.h"
+#include "app/menus/tests/menu_test_app.h"
 #include "platform/drive_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace sv::app::test {
-
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "app_menus_test";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(argc, argv);  // never destroyed, as Qt's globals outlive tests
-}
 
 // One per-user folder for the process: the configuration store finds its
 // folder once.
@@ -71,7 +63,7 @@ enum FixtureLine : int32_t {
 class MenuFixture : public testing::Test {
   protected:
     MenuFixture() {
-        ensureApplication();
+        ensureMenuApplication();
         setenv("SONVEL_HOME", home_.path().c_str(), 1);
         Session::useProgramSettings();
         session_.createPlaylists(Switches({"/stop"}));

@@ -1,7 +1,6 @@
 #include "app/windows/main/main_menu_sources.h"
 
 #include "app/core/vis_settings.h"
-#include "platform/path.h"
 
 namespace sv::app {
 
@@ -11,7 +10,7 @@ visSettings MainMenuSources::visualiser() const {
 
 std::vector<VisModule> MainMenuSources::visModules() const {
     // Listed afresh each time the menu opens: modules may come and go.
-    return listVisModules(sv::path::join(baseFolder(), "vis"));
+    return listVisModules(visModuleFolder(baseFolder()));
 }
 
 }  // namespace sv::app
