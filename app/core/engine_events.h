@@ -1,0 +1,42 @@
+// The engine's messages to the main window: the replies of the playback
+// instances, the scanner's answers and the broadcasts about the mixer,
+// playlists and CD drives, and the front end's own scan request. Each handler
+// works on its own copy of the block, cut or zero-filled to the size its
+// message has (any plug-in may post these numbers, with any length), and
+// runs under a guard that reports an exception under the handler's name, so
+// the next message is handled normally. Main thread; no Qt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/core/engine_message.h"
+#include "engine/engine.h"
+
+namespace sv::app {
+
+class Sequencer;
+class SequencerView;
+
+class EngineEvents {
+  public:
+    // `favorites` is the favourites playlist, kept in `favoritesFile`.
+    EngineEvents(Sequencer& sequencer, SequencerView& view, Playlist favorites,
+                 std::string favoritesFile);
+
+    // Handles one message; false when it is none of the front end's.
+    bool handle(const EngineMessage& message);
+
+    // The master volume and mute as last known (start-up reads them).
+    void setKnownMasterVolume(int32_t volume, bool mute);
+
+  private:
+    Sequencer& sequencer_;
+    SequencerView& view_;
+    Playlist favorites_;
+    std::string favoritesFile_;
+    int32_t masterVolume_ = -1;
+    bool masterMute_ = false;
+};
+
+}  // namespace sv::app
