@@ -152,8 +152,7 @@ class Sequencer {
 
     void notifyLineChanged(int32_t line);
     void notifyTotalsChanged();
-    void notifyDescription(const std::string& path, const std::string& description,
-                           int32_t timeMs);
+    void notifyDescription(const std::string& path, const std::string& description, int32_t timeMs);
     void notifyMixerChanged(std::span<const uint8_t, 16> block);
     void notifyMasterVolume(int32_t volume, bool mute);
 
@@ -162,10 +161,10 @@ class Sequencer {
 
   private:
     struct Join {
-        uint32_t handle = 0;      // the early open, 0 = none
-        int32_t line = -1;        // the line it plays
-        bool opened = false;      // IN_RE_Open_Ok came and it waits for the join
-        bool loop2 = false;       // the settings it was made under
+        uint32_t handle = 0;  // the early open, 0 = none
+        int32_t line = -1;    // the line it plays
+        bool opened = false;  // IN_RE_Open_Ok came and it waits for the join
+        bool loop2 = false;   // the settings it was made under
         bool shuffle = false;
         bool loop1 = false;
         openContext* context = nullptr;

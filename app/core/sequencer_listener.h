@@ -26,8 +26,8 @@ class SequencerListener {
     // showing it takes its own copy first.
     virtual void beforeNewPlaylist() {}
     // A description (and a time in ms, 0 = unknown) arrived for a path.
-    virtual void descriptionArrived(const std::string& /*path*/,
-                                    const std::string& /*description*/, int32_t /*timeMs*/) {}
+    virtual void descriptionArrived(const std::string& /*path*/, const std::string& /*description*/,
+                                    int32_t /*timeMs*/) {}
     // A stream opened for `file`: the open flags (SV_OPENED_*) and the video
     // size.
     virtual void streamOpened(int32_t /*flags*/, int32_t /*videoWidth*/, int32_t /*videoHeight*/,
