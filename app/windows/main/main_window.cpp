@@ -105,7 +105,7 @@ void TMainWnd::loadSkins() {
 }
 
 void TMainWnd::createPlaylists() {
-    session_.createPlaylists(context_.switches);
+    session_.createPlaylists(context_.switches, quietView_);
     session_.listenToEngineNotifications();
     createMenus();
     // The equaliser's preset source and the mixer, the volume indicator,

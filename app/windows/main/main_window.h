@@ -16,6 +16,7 @@
 #include "app/controls/base_skin_window.h"
 #include "app/controls/s_label.h"
 #include "app/core/engine_message.h"
+#include "app/core/quiet_sequencer_view.h"
 #include "app/core/session.h"
 #include "app/core/switches.h"
 #include "app/menus/menu_builder.h"
@@ -146,6 +147,7 @@ class TMainWnd : public controls::TBaseSkinWindow,
     void storeToolWindowsClosed();
 
     StartupContext context_;
+    QuietSequencerView quietView_;  // until the window shows the sequencer itself
     Session session_;
     Commands commands_;
     skin::SkinSet skins_;
