@@ -43,7 +43,8 @@ using sv::test::TempDir;
 
 class RecordingView : public SequencerView {
   public:
-    void showTitles(const std::string&, const std::string&) override {}
+    // A new selection shows its titles; following the current line does not.
+    void showTitles(const std::string&, const std::string&) override { ++titlesShown; }
     void setSeekMaximum(int32_t) override {}
     void setSeekEnabled(bool) override {}
     void showStreamTitle(const std::string&) override {}
@@ -60,6 +61,7 @@ class RecordingView : public SequencerView {
 
     std::vector<std::string> information, errors, offers;
     int visualisationsClosed = 0;
+    int titlesShown = 0;
     bool failVisualisationClosed = false;
 };
 
@@ -501,13 +503,15 @@ TEST_F(EngineEventsTest, AnEjectedLineBeforeThePlayingOneLeavesTheSongPlaying) {
     sequencer_->selectFile(3, kForward);
     const uint32_t opening = sequencer_->openingHandle();
     const bool deferred = sequencer_->openDeferred();
+    view_.titlesShown = 0;
 
     handle(BC_CD_Loaded, discBlock('D', 0, ""));
 
     EXPECT_EQ(currentNames(), (std::vector<std::string>{"", "/m/a.wav", "/m/b.wav"}));
     EXPECT_EQ(sequencer_->curFileN(), 2);
     EXPECT_EQ(sequencer_->curFile(), "/m/b.wav");
-    EXPECT_EQ(sequencer_->openingHandle(), opening) << "no new selection";
+    EXPECT_EQ(view_.titlesShown, 0) << "no new selection";
+    EXPECT_EQ(sequencer_->openingHandle(), opening);
     EXPECT_EQ(sequencer_->openDeferred(), deferred);
 }
 
