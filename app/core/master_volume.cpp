@@ -13,18 +13,14 @@ namespace {
 
 constexpr int32_t kVolumeMax = 65535;
 
-int32_t findMasterControl() {
-    return findCtl(findLine(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS), MIXERCONTROL_CONTROLTYPE_VOLUME);
-}
-
 // The control, -1 when there is none. One attempt to open the mixer: a
 // machine without a card would otherwise be asked again on every key press.
 int32_t masterControl() {
     static bool openTried = false;
-    int32_t control = findMasterControl();
+    int32_t control = masterVolumeControl();
     if (control == -1 && !openTried) {
         openTried = true;
-        if (openMixer() == 0) control = findMasterControl();
+        if (openMixer() == 0) control = masterVolumeControl();
     }
     return control;
 }
@@ -36,6 +32,14 @@ int32_t readVolume(int32_t control) {
 }
 
 }  // namespace
+
+int32_t masterVolumeControl() {
+    return findCtl(findLine(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS), MIXERCONTROL_CONTROLTYPE_VOLUME);
+}
+
+int32_t masterMuteControl() {
+    return findCtl(findLine(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS), MIXERCONTROL_CONTROLTYPE_MUTE);
+}
 
 int32_t masterVolume() {
     int32_t control = masterControl();

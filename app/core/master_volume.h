@@ -6,6 +6,11 @@
 
 namespace sv::app {
 
+// The master volume and mute controls of the mixer already open (the
+// speakers line's); -1 when it has none. Neither opens the mixer.
+int32_t masterVolumeControl();
+int32_t masterMuteControl();
+
 // The master volume 0 … 65535; -1 when the output has no master control.
 int32_t masterVolume();
 // Moves the master volume by `delta`, kept within 0 … 65535; the new value,

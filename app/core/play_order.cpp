@@ -48,8 +48,7 @@ int32_t PlayOrder::nextIndex(Playlist pl, int32_t current, bool forward, bool sh
         while (first > 0 && levelOf(pl, first - 1) >= level) --first;
         while (last + 1 < count && levelOf(pl, last + 1) >= level) ++last;
         for (int32_t line : order)
-            if (line >= first && line <= last && levelOf(pl, line) == level)
-                group.push_back(line);
+            if (line >= first && line <= last && levelOf(pl, line) == level) group.push_back(line);
         candidates = &group;
     }
     const std::vector<int32_t>& list = *candidates;

@@ -520,8 +520,7 @@ void Sequencer::crossfadeTrigger() {
     if (playHandle_ == 0 || lengthMs() <= 0 || curFileN_ < 0 || crossfadeArmed_ ||
         !setting("crossfade"))
         return;
-    const int32_t threshold =
-        crossfadeMs() + (setting("skipEnd") ? configInt("skipEndL", 0) : 0);
+    const int32_t threshold = crossfadeMs() + (setting("skipEnd") ? configInt("skipEndL", 0) : 0);
     if (threshold <= 0 || lengthMs() - positionMs() >= threshold) return;
     crossfadeArmed_ = true;
     const int32_t next = nextIndex(kForward);

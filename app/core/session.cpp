@@ -167,13 +167,7 @@ void Session::openEnd(int32_t flags) {
 }
 
 void Session::handleEngineMessage(const EngineMessage& message) {
-    if (events_ && events_->handle(message)) return;
-    if (message.number == RE_Error && message.block.size() >= 4 + 256 + 256) {
-        const char* text = reinterpret_cast<const char*>(message.block.data()) + 4;
-        logLine(std::string(text, strnlen(text, 256)) + ":\n" +
-                std::string(text + 256, strnlen(text + 256, 256)));
-    }
-    if (message.number == BC_CD_Loaded) rememberLoadedDisc(message.block);
+    if (events_) events_->handle(message);
 }
 
 void Session::savePlaylistAndLine() {

@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "app/core/playlist_state.h"
 #include "app/tests/program_process.h"
+#include "engine/playlist_ptr.h"
 
 namespace {
 
@@ -294,10 +296,18 @@ TEST(Program, AKillDuringShutdownLeavesEveryStateFileWhole) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         program.kill(SIGKILL);
         program.wait();
+        // The old file, or the whole new list (its descriptions depend on how
+        // many information answers had come in).
         const std::string bytes = readFile(playlist);
-        ASSERT_TRUE(bytes == oldBytes || bytes == newBytes)
-            << "after " << delayMs << " ms: " << bytes.size() << " bytes";
-        (bytes == oldBytes ? sawOld : sawNew)++;
+        const bool old = bytes == oldBytes;
+        if (!old) {
+            sv::PlaylistPtr saved(createPlaylist(0));
+            ASSERT_TRUE(sv::app::loadBinaryPlaylist(saved.get(), playlist))
+                << "after " << delayMs << " ms: " << bytes.size() << " bytes";
+            ASSERT_EQ(plGetCount(saved.get()), 3001);
+            EXPECT_EQ(std::string(plGetName(saved.get(), 3000)), world.file("new-2999.mp3"));
+        }
+        (old ? sawOld : sawNew)++;
         EXPECT_EQ(readFile(editor), "SVED0002 an editor's state");
     }
     RecordProperty("killed_before_save", sawOld);

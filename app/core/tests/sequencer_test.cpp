@@ -1,7 +1,7 @@
 // Play sequencing on the real engine of the test's installation: the sndfile
-// decoder on WAV files made here, a test decoder installed twice (tdec-*.tdec files that fail to open,
-// once or always), the fast WAV sink, and the engine's replies pumped from a
-// window target into the engine events as the main window's loop does.
+// decoder on WAV files made here, a test decoder installed twice (tdec-*.tdec files that fail to
+// open, once or always), the fast WAV sink, and the engine's replies pumped from a window target
+// into the engine events as the main window's loop does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,9 +18,9 @@
 #include "app/core/switches.h"
 #include "decoders/tests/fixtures.h"
 #include "engine/engine.h"
+#include "platform/debug_output.h"
 #include "platform/message_queue.h"
 #include "svdsp/svdsp.h"
-#include "platform/debug_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -160,10 +160,10 @@ TEST_F(SequencerTest, NextIndexWrapsAndKeepsToTheGroupWhenRepeatingIt) {
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {-1, false, kForward, 1},  {-1, false, kBackward, 9}, {1, false, kForward, 3},
-        {9, false, kForward, 1},   {1, false, kBackward, 9},  {4, false, kForward, 6},
-        {4, true, kForward, 7},    {7, true, kForward, 3},    {3, true, kBackward, 7},
-        {6, true, kForward, 6},    {9, true, kForward, 9},
+        {-1, false, kForward, 1}, {-1, false, kBackward, 9}, {1, false, kForward, 3},
+        {9, false, kForward, 1},  {1, false, kBackward, 9},  {4, false, kForward, 6},
+        {4, true, kForward, 7},   {7, true, kForward, 3},    {3, true, kBackward, 7},
+        {6, true, kForward, 6},   {9, true, kForward, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "from " << c.current << " group " << c.repeatGroup
