@@ -141,24 +141,19 @@ void TMainWnd::showTimes() {
     const bool open = session_.streamOpen();
     seekBar_->setMax(open ? session_.lengthMs() : 0);
     if (!seekBar_->Moving()) seekBar_->setPos(open ? session_.positionMs() : 0);
-    const std::string length = open ? timeText(session_.lengthMs()) : std::string(kNoTimeText);
-    total_->setCaption(shown(totalFormat_, length));
+    const PlayTimes times{open,
+                          open ? session_.positionMs() : 0,
+                          open ? session_.lengthMs() : 0,
+                          session_.playWanted(),
+                          configBool("remTime", 0) != 0,
+                          runningMs_};
+    total_->setCaption(shown(totalFormat_, totalLabelText(times)));
     const int64_t playlistTime = session_.playlistTimeMs();
     plTotal_->setCaption(shown(plTotalFormat_, playlistTime > 0 ? playlistTimeText(playlistTime)
                                                                 : std::string(kNoTimeText)));
-    // While stopped the position blinks: gone for the second half of every
-    // two seconds.
-    if (!session_.playWanted() && runningMs_ % 2000 >= 1000) {
-        pos_->setCaption({});
-        return;
-    }
-    std::string position(kNoTimeText);
-    if (open) {
-        const int32_t at = session_.positionMs();
-        position =
-            configBool("remTime", 0) ? "-" + timeText(session_.lengthMs() - at) : timeText(at);
-    }
-    pos_->setCaption(shown(posFormat_, position));
+    const std::string position = positionLabelText(times);
+    // The blink's empty half stays empty: the skin's format would show.
+    pos_->setCaption(position.empty() ? QString() : shown(posFormat_, position));
 }
 
 void TMainWnd::storePlace() {
