@@ -41,7 +41,8 @@ class Drops : public ::testing::Test {
   protected:
     Drops() {
         ensureApplication();
-        new MainWindowDrops(window_,
+        window_ = std::make_unique<QWidget>();
+        new MainWindowDrops(*window_,
                             DropActions{
                                 [this](const std::vector<std::string>& paths, int32_t flags) {
                                     opened_.push_back({paths, flags});
@@ -73,14 +74,14 @@ class Drops : public ::testing::Test {
     bool dragAndDrop(const QMimeData& mime, Qt::KeyboardModifiers keys = {},
                      Qt::MouseButtons buttons = Qt::LeftButton) {
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, buttons, keys);
-        QApplication::sendEvent(&window_, &enter);
+        QApplication::sendEvent(window_.get(), &enter);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, buttons, keys);
-        QApplication::sendEvent(&window_, &drop);
+        QApplication::sendEvent(window_.get(), &drop);
         QApplication::processEvents();
         return enter.isAccepted();
     }
 
-    QWidget window_;
+    std::unique_ptr<QWidget> window_;  // made once the application exists
     std::vector<Opened> opened_;
     std::vector<int32_t> selected_;
     int32_t chooserAnswer_ = -1;
