@@ -1,6 +1,6 @@
 // TMainWnd and its skin: the skin step after the skinned-window base, "set
-// window state" between the normal and the compact form, always-on-top, the
-// time labels, and skin controls run as commands.
+// window state" between the normal and the compact form, always-on-top, and
+// skin controls run as commands.
 //
 // Each window state keeps its own place ("state" + n + "_left"/"_top") and
 // its own always-on-top ("Topmost_" + n), so switching there and back returns
@@ -11,10 +11,7 @@
 
 #include "app/controls/process_window_state.h"
 #include "app/core/stored_settings.h"
-#include "app/skin/skin_text.h"
 #include "app/windows/main/main_window.h"
-#include "app/windows/main/seek_bar.h"
-#include "app/windows/main/time_display.h"
 #include "engine/engine.h"
 
 namespace sv::app {
@@ -34,10 +31,6 @@ std::string formatOf(const skin::TSkin& skin, std::string_view control) {
     const skin::TSkinCtl* found = skin.controlByAction(control);
     const std::string format = found ? found->value("format") : std::string();
     return format.empty() ? "%s" : format;
-}
-
-QString shown(std::string_view format, std::string_view value) {
-    return QString::fromStdString(skin::applySkinFormat(format, value));
 }
 
 }  // namespace
@@ -135,25 +128,6 @@ bool TMainWnd::switchSkin(std::string_view name, std::string& error) {
     }
     SetSkin(winState_ != 0 ? skins_.compact() : skins_.normal());
     return true;
-}
-
-void TMainWnd::showTimes() {
-    const bool open = session_.streamOpen();
-    seekBar_->setMax(open ? session_.lengthMs() : 0);
-    if (!seekBar_->Moving()) seekBar_->setPos(open ? session_.positionMs() : 0);
-    const PlayTimes times{open,
-                          open ? session_.positionMs() : 0,
-                          open ? session_.lengthMs() : 0,
-                          session_.playWanted(),
-                          configBool("remTime", 0) != 0,
-                          runningMs_};
-    total_->setCaption(shown(totalFormat_, totalLabelText(times)));
-    const int64_t playlistTime = session_.playlistTimeMs();
-    plTotal_->setCaption(shown(plTotalFormat_, playlistTime > 0 ? playlistTimeText(playlistTime)
-                                                                : std::string(kNoTimeText)));
-    const std::string position = positionLabelText(times);
-    // The blink's empty half stays empty: the skin's format would show.
-    pos_->setCaption(position.empty() ? QString() : shown(posFormat_, position));
 }
 
 void TMainWnd::storePlace() {
