@@ -2,9 +2,11 @@
 // whether playing is wanted and start or stop the open stream; "play2" and
 // "stop2" also go back to the start; the "fade" spellings fade over
 // "cfduration"; the toggles are "stop" while playing is wanted, else "play".
-// "rewind:" and "forward:" seek by whole seconds; an argument that is not a
-// number seeks by 0.
+// "prev" and "next" step a file, "prevpl" and "nextpl" a group; "rewind:" and
+// "forward:" seek by whole seconds; an argument that is not a number seeks
+// by 0.
 #include <charconv>
+#include <utility>
 
 #include "app/commands/command_table.h"
 
@@ -12,12 +14,14 @@ namespace sv::app {
 
 namespace {
 
-using SessionAction = void (*)(Session& session);
+using SequencerAction = void (*)(Sequencer& sequencer);
 
-void addSessionCommand(CommandTable& table, std::string name, SessionAction action) {
+// The sequencer exists from start-up to shutdown; a command that arrives
+// outside that time does nothing.
+void addSequencerCommand(CommandTable& table, std::string name, SequencerAction action) {
     table.add(std::move(name),
               [action](CommandContext& context, std::string_view, int32_t) -> std::string {
-                  action(context.session);
+                  if (context.session.hasSequencer()) action(context.session.sequencer());
                   return "ok";
               });
 }
@@ -32,36 +36,29 @@ int32_t seconds(std::string_view argument) {
 }  // namespace
 
 void addPlaybackCommands(CommandTable& table) {
-    addSessionCommand(table, "play", [](Session& s) { s.play(); });
-    addSessionCommand(table, "stop", [](Session& s) { s.stop(); });
-    addSessionCommand(table, "toggleplay", [](Session& s) {
-        if (s.playWanted())
-            s.stop();
-        else
-            s.play();
-    });
-    addSessionCommand(table, "play2", [](Session& s) { s.playFromStart(); });
-    addSessionCommand(table, "stop2", [](Session& s) { s.stopAndRewind(); });
-    addSessionCommand(table, "fadeplay", [](Session& s) { s.fadePlay(); });
-    addSessionCommand(table, "fadestop", [](Session& s) { s.fadeStop(); });
-    addSessionCommand(table, "fadetoggleplay", [](Session& s) {
-        if (s.playWanted())
-            s.fadeStop();
-        else
-            s.fadePlay();
-    });
-    addSessionCommand(table, "prev", [](Session& s) { s.stepFile(-1); });
-    addSessionCommand(table, "next", [](Session& s) { s.stepFile(1); });
-    addSessionCommand(table, "prevpl", [](Session& s) { s.stepGroup(-1); });
-    addSessionCommand(table, "nextpl", [](Session& s) { s.stepGroup(1); });
-    table.addWithArgument("rewind:", [](CommandContext& context, std::string_view n, int32_t) {
-        context.session.seekBy(-seconds(n));
-        return std::string("ok");
-    });
-    table.addWithArgument("forward:", [](CommandContext& context, std::string_view n, int32_t) {
-        context.session.seekBy(seconds(n));
-        return std::string("ok");
-    });
+    addSequencerCommand(table, "play", [](Sequencer& s) { s.play(); });
+    addSequencerCommand(table, "stop", [](Sequencer& s) { s.stop(); });
+    addSequencerCommand(table, "toggleplay", [](Sequencer& s) { s.togglePlay(); });
+    addSequencerCommand(table, "play2", [](Sequencer& s) { s.play2(); });
+    addSequencerCommand(table, "stop2", [](Sequencer& s) { s.stop2(); });
+    addSequencerCommand(table, "fadeplay", [](Sequencer& s) { s.fadePlay(); });
+    addSequencerCommand(table, "fadestop", [](Sequencer& s) { s.fadeStop(); });
+    addSequencerCommand(table, "fadetoggleplay", [](Sequencer& s) { s.fadeTogglePlay(); });
+    addSequencerCommand(table, "prev", [](Sequencer& s) { s.nextFile(kBackward); });
+    addSequencerCommand(table, "next", [](Sequencer& s) { s.nextFile(kForward); });
+    addSequencerCommand(table, "prevpl", [](Sequencer& s) { s.nextGroup(kBackward); });
+    addSequencerCommand(table, "nextpl", [](Sequencer& s) { s.nextGroup(kForward); });
+    // n seconds from other programs may be any int32: counted in 64 bits,
+    // the sequencer keeps the target within the stream.
+    for (const auto& [prefix, sign] : {std::pair{"rewind:", -1}, std::pair{"forward:", 1}}) {
+        const int64_t direction = sign;
+        table.addWithArgument(
+            prefix, [direction](CommandContext& context, std::string_view n, int32_t) {
+                if (context.session.hasSequencer())
+                    context.session.sequencer().seekBy(direction * int64_t{seconds(n)} * 1000);
+                return std::string("ok");
+            });
+    }
 }
 
 }  // namespace sv::app

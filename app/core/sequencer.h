@@ -144,6 +144,8 @@ class Sequencer {
     bool crossfadeArmed() const { return crossfadeArmed_; }
     // The next file opened early for a gapless join, or 0.
     uint32_t joinHandle() const { return join_.handle; }
+    // How many streams became current so far (a test hook's count).
+    int64_t streamsOpened() const { return streamsOpened_; }
     // Position and length of the open stream (0 without one).
     int32_t positionMs() const;
     int32_t lengthMs() const;
@@ -160,19 +162,26 @@ class Sequencer {
     void closeAll();
 
   private:
+    // The settings a gapless join was made under: a change drops it.
+    struct SequenceSettings {
+        bool loop1 = false, loop2 = false, shuffle = false, crossfade = false;
+        bool operator==(const SequenceSettings&) const = default;
+    };
     struct Join {
         uint32_t handle = 0;  // the early open, 0 = none
         int32_t line = -1;    // the line it plays
-        bool opened = false;  // IN_RE_Open_Ok came and it waits for the join
-        bool loop2 = false;   // the settings it was made under
-        bool shuffle = false;
-        bool loop1 = false;
-        openContext* context = nullptr;
+        bool opened = false;  // IN_RE_Open_Ok came: it waits for the join
+        SequenceSettings settings;
+        openContext* context = nullptr;  // the engine's; never freed here
     };
 
     void openCurrent();
     void closeStream(uint32_t handle);
     void startOpened(uint32_t instance, int32_t flags);
+    // The steps every stream that becomes current takes: sampler, video,
+    // titles, the visualiser's song block, the listeners.
+    void announceStream(uint32_t instance, const inOpenOkRec& opened);
+    static SequenceSettings sequenceSettings();
     void showTitlesOfSelection();
     void postScan(int direction);
     void crossfadeTrigger();
@@ -210,6 +219,9 @@ class Sequencer {
     int32_t sliderPosition_ = 0;
     std::string groupTitle_, fileTitle_;
     Join join_;
+    bool joinTried_ = false;  // the open stream was already offered a join
+    int32_t playFlags_ = 0;
+    int64_t streamsOpened_ = 0;  // the open flags of the playing stream
     // The status blocks: the open streams write into `status_`; an early
     // open of a gapless join writes into `joinStatus_` until it is joined,
     // when the two swap roles.

@@ -17,6 +17,8 @@ class SequencerView {
     virtual void showTitles(const std::string& groupTitle, const std::string& fileTitle) = 0;
     // The seek slider's maximum in ms (0: nothing to seek).
     virtual void setSeekMaximum(int32_t ms) = 0;
+    // The slider's position in ms; a slider being dragged keeps its own.
+    virtual void setSeekPosition(int32_t /*ms*/) {}
     // Whether the slider takes input: only for streams that can be sought.
     virtual void setSeekEnabled(bool enabled) = 0;
     // A stream opened for the current file: the window's title, the caption

@@ -62,12 +62,13 @@ void Session::recordExecutablePath(const std::string& path) {
         registry.writeString(kRegistryKey, "ExePath", path);
 }
 
-void Session::createPlaylists(const Switches& switches) {
-    current_ = std::make_unique<CurrentPlaylist>();
-    favorites_ = makePlaylist();
-    recent_ = makePlaylist();
-    player_ = std::make_unique<SimplePlayer>(*current_, host_);
-    player_->setPlayWanted(switches.playWanted(configBool("autoStart", -1) != 0));
+void Session::createPlaylists(const Switches& switches, SequencerView& view) {
+    favorites_ = PlaylistPtr(createPlaylist(0));
+    recent_ = PlaylistPtr(createPlaylist(0));
+    sequencer_ = std::make_unique<Sequencer>(host_, view);
+    sequencer_->setPlayWanted(switches.playWanted(configBool("autoStart", -1) != 0));
+    events_ =
+        std::make_unique<EngineEvents>(*sequencer_, view, favorites_.get(), files_.favorites());
 }
 
 void Session::listenToEngineNotifications() {
@@ -79,11 +80,13 @@ void Session::listenToEngineNotifications() {
 
 void Session::loadCurrentPlaylist() {
     files_.removeStaleTemporaries();
-    loadBinaryPlaylist(current_->get(), files_.playlist());
+    Playlist current = sequencer_->playlist();
+    loadBinaryPlaylist(current, files_.playlist());
     std::vector<char> drives;
     for (const sv::CdDrive& drive : sv::cdDrives()) drives.push_back(drive.letter);
-    dropStaleCdLines(current_->get(), drives, driveTableIdentity);
-    current_->ensureNotEmpty();
+    dropStaleCdLines(current, drives, driveTableIdentity);
+    sequencer_->ensureNotEmpty();
+    sequencer_->refreshPlaylist();
 }
 
 void Session::openCommandLinePaths(const Switches& switches, std::string_view workingFolder) {
@@ -96,13 +99,13 @@ void Session::openCommandLinePaths(const Switches& switches, std::string_view wo
 }
 
 void Session::selectStartLine() {
-    plCalcTimes(current_->get());
+    plCalcTimes(sequencer_->playlist());
     if (selectedByBatch_ >= 0) return;
     const int32_t saved = configInt("curFileN", 0);
-    if (saved >= 0 && saved < current_->count() && current_->isPlayable(saved))
-        player_->select(saved);
+    if (sequencer_->isFileLine(saved))
+        sequencer_->selectFile(saved, kForward);
     else
-        player_->select(current_->nextPlayable(0));
+        sequencer_->selectFile(0, kForward);
 }
 
 void Session::loadFavoritesAndRecent() {
@@ -111,23 +114,13 @@ void Session::loadFavoritesAndRecent() {
     std::string why;
     if (!ensureFileExists(files_.favorites(), &why)) logLine("favorite.m3u: " + why);
     loadTextPlaylist(favorites_.get(), files_.favorites());
+    queryPlaylistInfo(favorites_.get(), host_, kFavoritesQueryTag);
     loadBinaryPlaylist(recent_.get(), files_.recent());
 }
 
-int32_t Session::currentGroup() const {
-    const int32_t line = currentLine();
-    Playlist playlist = currentPlaylist();
-    if (line < 0 || !playlist) return -1;
-    const int32_t level = plGetRec(playlist, line)->level;
-    for (int32_t above = line - 1; above >= 0; --above)
-        if (plGetRec(playlist, above)->level < level) return above;
-    return -1;
-}
-
 void Session::selectLine(int32_t line) {
-    if (!player_ || !current_ || line < 0 || line >= current_->count()) return;
-    if (!current_->isPlayable(line)) line = current_->nextPlayable(line);
-    if (line >= 0) player_->select(line);
+    if (sequencer_ && line >= 0 && line < sequencer_->lineCount())
+        sequencer_->selectFile(line, kForward);
 }
 
 void Session::addFavorite(std::string_view path) {
@@ -145,51 +138,6 @@ void Session::addRecent(std::string_view path) {
     sv::app::addRecent(recent_.get(), files_.recent(), path);
 }
 
-void Session::stepFile(int direction) {
-    if (!player_ || !current_) return;
-    const int32_t line = currentLine();
-    const int32_t next =
-        direction >= 0 ? current_->nextPlayable(line + 1) : current_->previousPlayable(line - 1);
-    if (next >= 0) player_->select(next);
-}
-
-void Session::stepGroup(int direction) {
-    const int32_t line = currentLine();
-    const int32_t count = current_ ? current_->count() : 0;
-    if (!player_ || line < 0 || count == 0) return;
-    const int32_t step = direction >= 0 ? 1 : -1;
-    int32_t group = line;
-    do {
-        group = (group + step + count) % count;
-    } while (group != line && !(plGetRec(current_->get(), group)->flags & flBranch));
-    if (group == line) return;
-    const int32_t target =
-        step > 0 ? current_->nextPlayable(group + 1) : current_->previousPlayable(group - 1);
-    if (target >= 0) player_->select(target);
-}
-
-void Session::playFromStart() {
-    if (player_) player_->play(0, 0, true);
-}
-
-void Session::stopAndRewind() {
-    if (player_) player_->stop(0, 0, true);
-}
-
-void Session::fadePlay() {
-    if (player_) player_->play(configInt("cfduration", 3000), configInt("fademode", 0));
-}
-
-void Session::fadeStop() {
-    if (player_) player_->stop(configInt("cfduration", 3000), configInt("fademode", 0));
-}
-
-void Session::seekBy(int32_t seconds) {
-    if (player_)
-        player_->seekBy(
-            int32_t(std::clamp<int64_t>(int64_t(seconds) * 1000, INT32_MIN, INT32_MAX)));
-}
-
 void Session::restoreEditors() {
     // Until the playlist editor lands, each restored state is kept as it was
     // read and written back at shutdown, so no editor is lost meanwhile.
@@ -199,7 +147,7 @@ void Session::restoreEditors() {
 
 void Session::openBegin(int32_t flags) {
     selectedByBatch_ = -1;
-    current_->openBegin(flags);
+    sequencer_->openBegin(flags);
 }
 
 void Session::openAdd(std::string_view path, int32_t flags) {
@@ -209,34 +157,30 @@ void Session::openAdd(std::string_view path, int32_t flags) {
                 "...");
         return;
     }
-    current_->openAdd(path, flags);
+    sequencer_->openAdd(path, flags);
 }
 
 void Session::openEnd(int32_t flags) {
-    const int32_t line = current_->openEnd(flags);
-    if (line < 0) return;
-    if ((flags & openEnqueue) && (flags & openStart)) player_->setPlayWanted(true);
-    selectedByBatch_ = line;
-    player_->select(line);
+    sequencer_->openEnd(flags);
+    // The batch chose the line: the saved one does not apply at start-up.
+    if (!(flags & openEnqueue) || (flags & openStart)) selectedByBatch_ = sequencer_->curFileN();
 }
 
 void Session::handleEngineMessage(const EngineMessage& message) {
-    if (player_ && player_->handle(message)) return;
+    if (events_ && events_->handle(message)) return;
     if (message.number == RE_Error && message.block.size() >= 4 + 256 + 256) {
         const char* text = reinterpret_cast<const char*>(message.block.data()) + 4;
         logLine(std::string(text, strnlen(text, 256)) + ":\n" +
                 std::string(text + 256, strnlen(text + 256, 256)));
     }
     if (message.number == BC_CD_Loaded) rememberLoadedDisc(message.block);
-    // RE_File_Info, BC_Mixer_Change, BC_Pl_Change and the rest of
-    // BC_CD_Loaded: with the engine notifications of the front end.
 }
 
 void Session::savePlaylistAndLine() {
     std::string why;
-    if (!saveBinaryPlaylist(current_->get(), files_.playlist(), &why))
+    if (!saveBinaryPlaylist(sequencer_->playlist(), files_.playlist(), &why))
         logLine("playlist.dat not saved: " + why);
-    storeInt("curFileN", player_->currentLine());
+    storeInt("curFileN", sequencer_->curFileN());
 }
 
 void Session::saveOutputSettings() {
@@ -255,25 +199,27 @@ void Session::release() {
     if (released_) return;
     released_ = true;
     ready_ = false;
-    if (player_) player_->close();
-    player_.reset();
-    current_.reset();
-    favorites_.reset();
-    recent_.reset();
+    // The streams close first; the plug-ins' threads end before the status
+    // blocks they write into (the sequencer's) go.
+    events_.reset();
+    if (sequencer_) sequencer_->closeAll();
     if (engineStarted_) {
         freePlugins();
         id3v2DoBatch(nullptr);
     }
+    sequencer_.reset();
+    favorites_.reset();
+    recent_.reset();
 }
 
 std::string Session::lineName(int32_t line) const {
-    if (!current_ || line < 0 || line >= current_->count()) return {};
-    return plGetName(current_->get(), line);
+    if (!sequencer_ || line < 0 || line >= sequencer_->lineCount()) return {};
+    return plGetName(sequencer_->playlist(), line);
 }
 
 int64_t Session::playlistTimeMs() const {
-    if (!current_) return 0;
-    Playlist playlist = current_->get();
+    if (!sequencer_) return 0;
+    Playlist playlist = sequencer_->playlist();
     plCalcTimes(playlist);
     int64_t total = 0;
     const int32_t count = plGetCount(playlist);
@@ -286,14 +232,24 @@ int64_t Session::playlistTimeMs() const {
 
 std::string Session::describe() const {
     std::string text = "ready=" + std::to_string(ready_ ? 1 : 0) + "\n";
-    const int32_t count = current_ ? current_->count() : 0;
+    const int32_t count = sequencer_ ? sequencer_->lineCount() : 0;
     text += "lines=" + std::to_string(count) + "\n";
     text += "curFileN=" + std::to_string(currentLine()) + "\n";
-    text += "playWanted=" + std::to_string(player_ && player_->playWanted() ? 1 : 0) + "\n";
-    text += "playing=" + std::to_string(player_ && player_->playing() ? 1 : 0) + "\n";
+    const bool wanted = sequencer_ && sequencer_->playWanted();
+    text += "playWanted=" + std::to_string(wanted ? 1 : 0) + "\n";
+    const bool playing = sequencer_ && (sequencer_->playHandle() || sequencer_->openingHandle());
+    text += "playing=" + std::to_string(playing ? 1 : 0) + "\n";
+    if (sequencer_) {
+        text += "playFileN=" + std::to_string(sequencer_->playFileN()) + "\n";
+        text += "opened=" + std::to_string(sequencer_->streamsOpened()) + "\n";
+        text += "position=" + std::to_string(sequencer_->positionMs()) + "\n";
+        text += "length=" + std::to_string(sequencer_->lengthMs()) + "\n";
+        text += "group=" + sequencer_->groupTitle() + "\n";
+        text += "title=" + sequencer_->fileTitle() + "\n";
+    }
     for (int32_t line = 0; line < count && line < kMaxDescribedLines; ++line)
-        text += "line=" + std::to_string(plGetRec(current_->get(), line)->level) + " " +
-                plGetName(current_->get(), line) + "\n";
+        text += "line=" + std::to_string(plGetRec(sequencer_->playlist(), line)->level) + " " +
+                plGetName(sequencer_->playlist(), line) + "\n";
     return text;
 }
 

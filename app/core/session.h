@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/current_playlist.h"
+#include "app/core/engine_events.h"
 #include "app/core/engine_message.h"
-#include "app/core/simple_player.h"
+#include "app/core/information_queries.h"
+#include "app/core/sequencer.h"
 #include "app/core/state_files.h"
 #include "app/core/switches.h"
 
@@ -39,8 +40,9 @@ class Session {
     // are not reported).
     static void recordExecutablePath(const std::string& path);
     // The current playlist (nothing selected), the favourites, the recent
-    // list, and the player, which plays when the switches and "autoStart" say.
-    void createPlaylists(const Switches& switches);
+    // list, and the sequencer, which plays when the switches and "autoStart"
+    // say and shows through `view` (the main window).
+    void createPlaylists(const Switches& switches, SequencerView& view);
     // The broadcasts the front end handles, and the main thread's name in the
     // debug output.
     void listenToEngineNotifications();
@@ -66,15 +68,6 @@ class Session {
     void openAdd(std::string_view path, int32_t flags);
     void openEnd(int32_t flags);
 
-    // ---- Play control: the commands "play" and "stop" -------------------------
-
-    void play() {
-        if (player_) player_->play();
-    }
-    void stop() {
-        if (player_) player_->stop();
-    }
-
     // ---- Favourites and recent list: the commands' changes, saved at once ----
 
     // Appends `path` to the favourites and queries its information.
@@ -84,21 +77,11 @@ class Session {
     // Puts a playlist or folder the user opened at the top of the recent list.
     void addRecent(std::string_view path);
 
-    // ---- Today's player: the play commands ------------------------------------
-
-    // "prev", "next": the previous or next file of the playlist.
-    void stepFile(int direction);
-    // "prevpl", "nextpl": the first file after the next group line, or the
-    // last file before the current group line.
-    void stepGroup(int direction);
-    // "play2", "stop2", "fadeplay", "fadestop": as play and stop, from and back
-    // to the start, or faded over "cfduration" by "fademode".
-    void playFromStart();
-    void stopAndRewind();
-    void fadePlay();
-    void fadeStop();
-    // "rewind:", "forward:": seeks by `seconds` within the open stream.
-    void seekBy(int32_t seconds);
+    // The sequencer: the current playlist, its current line and the player
+    // (exists from createPlaylists to release).
+    Sequencer& sequencer() { return *sequencer_; }
+    const Sequencer& sequencer() const { return *sequencer_; }
+    bool hasSequencer() const { return sequencer_ != nullptr; }
 
     // An engine message posted to the main window.
     void handleEngineMessage(const EngineMessage& message);
@@ -121,22 +104,21 @@ class Session {
     // Start-up is over and shutdown has not begun.
     bool ready() const { return ready_; }
     // The three playlists of the process (null before createPlaylists).
-    Playlist currentPlaylist() const { return current_ ? current_->get() : nullptr; }
+    Playlist currentPlaylist() const { return sequencer_ ? sequencer_->playlist() : nullptr; }
     Playlist favorites() const { return favorites_.get(); }
     Playlist recent() const { return recent_.get(); }
     const StateFiles& files() const { return files_; }
-    // The group of the current line: the nearest branch line above it one
-    // level up; -1 when it has none.
-    int32_t currentGroup() const;
+    // The group of the current line; -1 when it has none.
+    int32_t currentGroup() const { return sequencer_ ? sequencer_->curGroupN() : -1; }
     // Makes a line current, as choosing it in a menu does: a group line
     // selects its first file.
     void selectLine(int32_t line);
-    int32_t currentLine() const { return player_ ? player_->currentLine() : -1; }
+    int32_t currentLine() const { return sequencer_ ? sequencer_->curFileN() : -1; }
     std::string lineName(int32_t line) const;
-    bool playWanted() const { return player_ && player_->playWanted(); }
-    bool streamOpen() const { return player_ && player_->streamOpen(); }
-    int32_t positionMs() const { return player_ ? player_->positionMs() : 0; }
-    int32_t lengthMs() const { return player_ ? player_->lengthMs() : 0; }
+    bool playWanted() const { return sequencer_ && sequencer_->playWanted(); }
+    bool streamOpen() const { return sequencer_ && sequencer_->playHandle() != 0; }
+    int32_t positionMs() const { return sequencer_ ? sequencer_->positionMs() : 0; }
+    int32_t lengthMs() const { return sequencer_ ? sequencer_->lengthMs() : 0; }
     // The known playing time of the current playlist (its top lines' times
     // summed over their branches); 0 while no time is known.
     int64_t playlistTimeMs() const;
@@ -148,20 +130,15 @@ class Session {
     StateFiles files_;
     bool engineStarted_ = false;
     uint32_t host_ = 0;
-    std::unique_ptr<CurrentPlaylist> current_;
-    PlaylistHandle favorites_;
-    PlaylistHandle recent_;
-    std::unique_ptr<SimplePlayer> player_;
+    PlaylistPtr favorites_;
+    PlaylistPtr recent_;
+    std::unique_ptr<Sequencer> sequencer_;
+    std::unique_ptr<EngineEvents> events_;
     std::vector<EditorFile> editors_;  // open editors' state (stand-ins until editors land)
     std::vector<std::string> restoredEditors_;  // names read at start-up
     int32_t selectedByBatch_ = -1;
     bool ready_ = false;
     bool released_ = false;
 };
-
-// The tags the front end's information queries carry: the scanner echoes them
-// back with each answer.
-inline constexpr int32_t kCurrentPlaylistQueryTag = 1;
-inline constexpr int32_t kFavoritesQueryTag = 2;
 
 }  // namespace sv::app

@@ -209,7 +209,7 @@ WakeUps wakeUpsWhileResting(pid_t pid, int seconds) {
 
 // With nothing playing, no thread but the main one wakes on a period: the
 // output waits for a stream, the decoder host for a command. Both when the
-// program starts with a saved playlist and once a play has run to its end on
+// program starts with a saved playlist and once a play was stopped on
 // the device sink (SDL's device thread would go on playing silence).
 TEST(Program, AStoppedPlayerRests) {
     ProgramWorld world;
@@ -217,7 +217,7 @@ TEST(Program, AStoppedPlayerRests) {
     stateOfRun(world, {"/stop", wav, world.makeWav("2.wav")});
     const int seconds = 5;
     {
-        ChildProcess program(world, programPath(), {});
+        ChildProcess program(world, programPath(), {"/stop"});
         ASSERT_TRUE(waitUntilReady(world));
         const WakeUps started = wakeUpsWhileResting(program.pid(), seconds);
         EXPECT_LE(started.total, 10 * seconds) << "after the start:" << started.perThread;
@@ -226,11 +226,14 @@ TEST(Program, AStoppedPlayerRests) {
     world.environment()["SVDSP_SINK"] = "device";
     ChildProcess program(world, programPath(), {wav});
     ASSERT_TRUE(waitUntilReady(world));
+    // A one-file list plays on and on: it rests once stopped.
     for (int poll = 0; poll < 500; ++poll) {  // a bound, not a timing check
         const auto state = runCommand(world, "debug.state");
-        if (state && stateValue(*state, "playing") == "0") break;
+        if (state && stateValue(*state, "position") != "0") break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    runCommand(world, "stop");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the output's rest delay
     const WakeUps played = wakeUpsWhileResting(program.pid(), seconds);
     EXPECT_LE(played.total, 10 * seconds) << "after a play:" << played.perThread;
     EXPECT_EQ(closeProgram(world, program).code, 0);
@@ -301,7 +304,7 @@ TEST(Program, AKillDuringShutdownLeavesEveryStateFileWhole) {
     RecordProperty("killed_after_save", sawNew);
 }
 
-TEST(Program, PlaysFromTheSelectedLineOnwardIntoTheWavSink) {
+TEST(Program, PlaysTheListInOrderAndWrapsIntoTheWavSink) {
     ProgramWorld world;
     const std::string output = world.file("heard.wav");
     world.environment()["SVDSP_SINK"] = "wav:" + output + ",fast";
@@ -312,22 +315,31 @@ TEST(Program, PlaysFromTheSelectedLineOnwardIntoTheWavSink) {
     std::optional<std::string> state;
     for (int poll = 0; poll < 1500; ++poll) {  // a bound, not a timing check
         state = runCommand(world, "debug.state");
-        if (state && stateValue(*state, "curFileN") == "2" && stateValue(*state, "playing") == "0")
-            break;
+        // The first file opened again: both have played to their ends.
+        if (state && std::atoi(stateValue(*state, "opened").c_str()) >= 3) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(state);
-    EXPECT_EQ(stateValue(*state, "curFileN"), "2") << *state;
+    EXPECT_GE(std::atoi(stateValue(*state, "opened").c_str()), 3) << *state;
+    runCommand(world, "stop");
     EXPECT_EQ(closeProgram(world, program).code, 0);
 
-    // The output format equals the files' (44.1 kHz, 16-bit stereo), and the
-    // player moves on without a gap: the sink holds both files' samples in order.
+    // The output format equals the files' (44.1 kHz, 16-bit stereo). The
+    // fast sink takes what the streams deliver, so the sink holds the two
+    // files' samples in order, and after the last file the first again.
     const std::string heard = readFile(output);
     ASSERT_GT(heard.size(), 44u);
-    const std::string expected = readFile(first).substr(44) + readFile(second).substr(44);
+    const std::string cycle = readFile(first).substr(44) + readFile(second).substr(44);
     EXPECT_EQ(heard.substr(0, 4), "RIFF");
-    EXPECT_EQ(heard.size() - 44, expected.size());
-    EXPECT_TRUE(heard.substr(44) == expected) << "the decoded samples differ from the files'";
+    const std::string samples = heard.substr(44);
+    ASSERT_GE(samples.size(), cycle.size());
+    size_t differing = samples.size();
+    for (size_t at = 0; at < samples.size(); ++at)
+        if (samples[at] != cycle[at % cycle.size()]) {
+            differing = at;
+            break;
+        }
+    EXPECT_EQ(differing, samples.size()) << "the decoded samples differ from the files'";
 }
 
 // Little-endian 16-bit samples of a WAV file's data (the canonical 44-byte header).
@@ -354,25 +366,28 @@ TEST(Program, PlaysATestMadeMp3AsTheReferenceDecoderHearsIt) {
     world.environment()["SVDSP_SINK"] = "wav:" + output + ",fast";
     ChildProcess program(world, launcherPath(), {mp3});
     ASSERT_TRUE(waitUntilReady(world));
-    // The file is opened while the window is made, so once the program is
-    // ready and no longer playing, the file has been played to its end.
+    // A one-file list plays on and on: once the file opened a second time it
+    // has played to its end once.
     bool ended = false;
     for (int poll = 0; poll < 1500 && !ended; ++poll) {  // a bound, not a timing check
         const std::optional<std::string> state = runCommand(world, "debug.state");
-        ended = state && stateValue(*state, "lines") == "2" && stateValue(*state, "playing") == "0";
+        ended = state && stateValue(*state, "lines") == "2" &&
+                std::atoi(stateValue(*state, "opened").c_str()) >= 2;
         if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(ended) << "the file did not play to its end";
+    runCommand(world, "stop");
     EXPECT_EQ(closeProgram(world, program).code, 0);
 
     // Gapless on both sides: the same number of samples, each within one step
-    // of the reference decoder's (rounding from a float decode).
+    // of the reference decoder's (rounding from a float decode), then the
+    // file again from its start.
     const std::vector<int16_t> heard = samplesOf(readFile(output));
     const std::vector<int16_t> expected = samplesOf(readFile(reference));
-    ASSERT_EQ(heard.size(), expected.size());
+    ASSERT_GE(heard.size(), expected.size());
     int worst = 0;
     for (size_t i = 0; i < heard.size(); ++i)
-        worst = std::max(worst, std::abs(heard[i] - expected[i]));
+        worst = std::max(worst, std::abs(heard[i] - expected[i % expected.size()]));
     EXPECT_LE(worst, 1);
 }
 

@@ -173,6 +173,7 @@ class StreamHost {
         if (!open_ || playing_ || !player_.acts()) return;
         if (streamId_ < 0 && !openOutput()) return;
         playing_ = true;
+        if (timer_ == 0) timer_ = sv::setTimer(self_, 0, kPositionTickMs);
         endReached_ = false;
         endAnnounced_ = false;
         setStatus(SV_STATUS_SEEKING);
@@ -236,7 +237,11 @@ class StreamHost {
     }
 
     void tick() {
-        if (!status_.attached() || streamId_ < 0 || !open_ || !playing_) return;
+        if (!playing_) {  // a stopped stream wakes nobody
+            stopTicking();
+            return;
+        }
+        if (!status_.attached() || streamId_ < 0 || !open_) return;
         const int32_t position = positionBase_ + playedMs();
         status_.write(&playStatus::positionMs, position);
         const int32_t margin = player_.endMarginMs();
@@ -271,7 +276,6 @@ class StreamHost {
         streamId_ = stream;
         stream_ = record;
         dataRequest_.assign(1, *static_cast<const sv::Event*>(record->dataRequest));
-        timer_ = sv::setTimer(self_, 0, kPositionTickMs);
         return true;
     }
 
@@ -376,9 +380,13 @@ class StreamHost {
         if (notify_ != 0) pluginMsg(notify_, message, data, static_cast<int32_t>(length));
     }
 
-    void shutDown() {
+    void stopTicking() {
         if (timer_ != 0) sv::killTimer(self_, timer_);
         timer_ = 0;
+    }
+
+    void shutDown() {
+        stopTicking();
         if (streamId_ >= 0) outCloseStream(streamId_);
         forgetStream();
         closeSource();
@@ -403,7 +411,7 @@ class StreamHost {
     int32_t streamId_ = -1;
     outStreamRec* stream_ = nullptr;
     std::vector<sv::Event> dataRequest_;  // the stream's, once there is one
-    uintptr_t timer_ = 0;
+    uintptr_t timer_ = 0;                 // the position tick, while playing
 };
 
 }  // namespace

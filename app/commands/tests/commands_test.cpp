@@ -11,6 +11,7 @@
 #include "app/commands/command_table.h"
 #include "app/core/master_volume.h"
 #include "app/core/playlist_state.h"
+#include "app/core/quiet_sequencer_view.h"
 #include "app/core/session.h"
 #include "app/core/stored_settings.h"
 #include "app/core/vis_modules.h"
@@ -31,7 +32,7 @@ class CommandsTest : public ::testing::Test,
     void SetUp() override {
         setenv("SONVEL_HOME", home_.path().c_str(), 1);
         Session::useProgramSettings();
-        session_.createPlaylists(Switches({"/stop"}));
+        session_.createPlaylists(Switches({"/stop"}), view_);
         session_.loadCurrentPlaylist();
         session_.finishStartup();
     }
@@ -121,6 +122,7 @@ class CommandsTest : public ::testing::Test,
         return home;
     }
     TempDir& home_ = sharedHome();
+    QuietSequencerView view_;
     Session session_{home_.path().string()};
     Commands commands_{CommandContext{session_, *this, *this, *this, *this, home_.path().string()}};
     int closes_ = 0;
@@ -279,7 +281,7 @@ TEST_F(CommandsTest, SequenceSwitchesToggleSetAndKeepOtherEndings) {
 
 // The favourites file as the next start reads it.
 std::vector<std::string> favoritesOnDisk(const std::string& file) {
-    PlaylistHandle read = makePlaylist();
+    sv::PlaylistPtr read(createPlaylist(0));
     loadTextPlaylist(read.get(), file);
     std::vector<std::string> names;
     for (int32_t i = 0; i < plGetCount(read.get()); ++i) names.push_back(plGetName(read.get(), i));
@@ -320,7 +322,7 @@ TEST_F(CommandsTest, TheRecentListKeepsEightNewestFirstAndNeverMovesAKnownOne) {
     }
     answers_ = {folders[5]};
     EXPECT_EQ(commands_.runCommand("opendir", 0), "ok");
-    PlaylistHandle read = makePlaylist();
+    sv::PlaylistPtr read(createPlaylist(0));
     ASSERT_TRUE(loadBinaryPlaylist(read.get(), session_.files().recent()));
     std::vector<std::string> names;
     for (int32_t i = 0; i < plGetCount(read.get()); ++i) names.push_back(plGetName(read.get(), i));

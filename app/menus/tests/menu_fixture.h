@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/quiet_sequencer_view.h"
 #include "app/core/session.h"
 #include "app/menus/menu_builder.h"
 #include "app/menus/session_menu_sources.h"
@@ -66,7 +67,7 @@ class MenuFixture : public testing::Test {
         ensureMenuApplication();
         setenv("SONVEL_HOME", home_.path().c_str(), 1);
         Session::useProgramSettings();
-        session_.createPlaylists(Switches({"/stop"}));
+        session_.createPlaylists(Switches({"/stop"}), view_);
         session_.loadCurrentPlaylist();
         fillCurrentPlaylist();
         const Playlist favourites = session_.favorites();
@@ -145,6 +146,7 @@ class MenuFixture : public testing::Test {
 
     sv::test::TempDir& home_ = sharedHome();
     sv::test::TempDir base_;
+    QuietSequencerView view_;
     Session session_{home_.path().string()};
     TestSources sources_{session_, base_.path().string()};
     MenuBuilder builder_{sources_};

@@ -151,6 +151,7 @@ class TMainWnd : public controls::TBaseSkinWindow,
     // SequencerView.
     void showTitles(const std::string& groupTitle, const std::string& fileTitle) override;
     void setSeekMaximum(int32_t ms) override;
+    void setSeekPosition(int32_t ms) override;
     void setSeekEnabled(bool enabled) override;
     void showStreamTitle(const std::string& description) override;
     void showInformation(const std::string& text) override;

@@ -25,6 +25,11 @@ void TMainWnd::setSeekMaximum(int32_t ms) {
     seekBar_->setMax(ms);
 }
 
+void TMainWnd::setSeekPosition(int32_t ms) {
+    // A dragged bar keeps what the user holds it at.
+    if (!seekBar_->Moving()) seekBar_->setPos(ms);
+}
+
 void TMainWnd::setSeekEnabled(bool enabled) {
     seekBar_->setEnabled(enabled);
 }

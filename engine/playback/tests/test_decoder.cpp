@@ -2,10 +2,14 @@
 // name holds "tdec-"; installed twice (tdec1.dec, tdec2.dec), so that a file
 // has two players to walk through. By the file's name:
 //   "noopen" - claimed, but decOpen fails;
+//   "failonce" - the first decOpen of the file fails (it leaves a file named
+//              like it plus ".tried"), every later one opens like "stall";
 //   "stall"  - opens (5 s long) and then delivers "0 frames, carry on" for
 //              ever; decClose writes "tdec reads N" to the debug output.
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/plugin_api.h"
 #include "platform/debug_output.h"
@@ -36,6 +40,16 @@ extern "C" SV_EXPORT int32_t inCheckFile(checkFileRec* file) {
 
 extern "C" SV_EXPORT int32_t decOpen(decOpenRec* open) {
     if (std::strstr(open->fileName, "noopen")) return SV_CANNOT_OPEN;
+    if (std::strstr(open->fileName, "failonce")) {
+        // Both installed copies see the mark: only the first player asked fails.
+        const std::string mark = std::string(open->fileName) + ".tried";
+        if (std::FILE* tried = std::fopen(mark.c_str(), "r")) {
+            std::fclose(tried);
+        } else {
+            if (std::FILE* made = std::fopen(mark.c_str(), "w")) std::fclose(made);
+            return SV_CANNOT_OPEN;
+        }
+    }
     open->handle = std::make_unique<Handle>().release();  // decClose takes it back
     open->lengthMs = 5000;
     return SV_OK;

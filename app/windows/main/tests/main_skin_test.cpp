@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <QUrl>
 #include <thread>
@@ -382,7 +384,10 @@ TEST_F(MainSkin, ARightClickOnTheFileTitleEditsTheLinesDescription) {
     clickLabel(l2, Qt::RightButton, l2.textLeft() + 1);
     auto* editor = sv::dialogs::TInplaceEditWnd::current();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->editor().text(), l2.caption()) << "the line's description";
+    EXPECT_EQ(
+        editor->editor().text().toStdString(),
+        plGetDesc(window.session().sequencer().playlist(), window.session().sequencer().curFileN()))
+        << "the line's own description";
     EXPECT_EQ(editor->key().toStdString(), files_.file("Evening.wav")) << "keyed by the name";
     editor->close();
 }
@@ -414,7 +419,10 @@ TEST_F(MainSkin, TheSeekBarSeeksWhenReleasedAndTheLabelsHoldWhileSeeking) {
 
     // Half-way along the bar: 30 s.
     const QPoint middle(bar->width() / 2, bar->height() / 2);
-    QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+    QTest::mousePress(bar, Qt::LeftButton, {}, middle - QPoint(4, 0));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(middle), bar->mapToGlobal(QPointF(middle)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &drag);
     EXPECT_TRUE(pos.caption().startsWith("00:30")) << "the dragged position";
     window.showTimes();
     EXPECT_TRUE(pos.caption().startsWith("00:30")) << "the timer leaves it";
