@@ -179,6 +179,12 @@ void TMainWnd::changeEvent(QEvent* event) {
 }
 
 void TMainWnd::handleEngineMessage(const EngineMessage& message) {
+    // The session's engine events do not handle this one yet: it goes to
+    // the view here until they do.
+    if (message.number == VIS_RE_Plugin_Closed) {
+        visualisationClosed();
+        return;
+    }
     session_.handleEngineMessage(message);
 }
 
