@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "app/controls/process_window_state.h"
@@ -19,19 +20,17 @@
 #include "app/core/base_directory.h"
 #include "app/core/language_choice.h"
 #include "app/core/localize.h"
+#include "app/core/sequencer.h"
 #include "app/core/stored_settings.h"
 #include "app/windows/main/seek_bar.h"
-#include "app/windows/main/time_display.h"
+#include "app/windows/main/sequencer_signals.h"
 #include "engine/engine.h"
-#include "platform/path.h"
 
 namespace sv::app {
 
 namespace {
 
 constexpr const char* kProductName = "Sonvel";
-constexpr int kTimerIntervalMs = 250;
-constexpr int kTimesIntervalMs = 500;
 // The titles move a pixel a frame, at 33 frames a second.
 constexpr int kTitleFrameMs = 30;
 constexpr int kTitleStep = 1;
@@ -55,6 +54,12 @@ TMainWnd::TMainWnd(StartupContext context)
     total_ = addLabel("total", LabelMode::normal);
     plTotal_ = addLabel("pltotal", LabelMode::normal);
     seekBar_ = new SeekBar(*this);
+    for (controls::TSLabel* title : {l1_, l2_})
+        title->OnMouseUp = [this](controls::TSLabel& label, QMouseEvent& event) {
+            titleMouseUp(label, event);
+        };
+    connectSeekBar();
+    createDrops();
     controls::setMainWindow(this);
 }
 
@@ -69,8 +74,6 @@ controls::TSLabel* TMainWnd::addLabel(const char* name, controls::LabelMode mode
     label->setMode(mode);
     // Titles and times are the program's own texts, not translations.
     label->setProperty("localizable", false);
-    // A label does nothing with a click yet: it reaches the window, which
-    // moves by it like by any `control` entry.
     return label;
 }
 
@@ -87,6 +90,7 @@ void TMainWnd::FormCreate() {
     startTimer();
     created_ = true;
     session_.finishStartup();
+    setCaption(streamTitle_);
 }
 
 void TMainWnd::startEngine() {
@@ -105,7 +109,10 @@ void TMainWnd::loadSkins() {
 }
 
 void TMainWnd::createPlaylists() {
-    session_.createPlaylists(context_.switches, quietView_);
+    session_.createPlaylists(context_.switches, *this);
+    sequencerSignals_ = std::make_unique<SequencerSignals>(*this);
+    session_.sequencer().addListener(sequencerSignals_.get());
+    followSequencer();
     session_.listenToEngineNotifications();
     createMenus();
     // The equaliser's preset source and the mixer, the volume indicator,
@@ -140,24 +147,6 @@ void TMainWnd::greetOnFirstStart() {
     runCommand("about", 0);
 }
 
-void TMainWnd::startTimer() {
-    timer_ = new QTimer(this);
-    connect(timer_, &QTimer::timeout, this, &TMainWnd::onTimer);
-    timer_->start(kTimerIntervalMs);
-    titleTimer_ = new QTimer(this);
-    connect(titleTimer_, &QTimer::timeout, this, &TMainWnd::moveTitles);
-    runTitleTimerWhenShown();
-    showTitles();
-    showTimes();
-}
-
-void TMainWnd::onTimer() {
-    runningMs_ += kTimerIntervalMs;
-    if (runningMs_ % kTimesIntervalMs != 0) return;
-    showTitles();
-    showTimes();
-}
-
 void TMainWnd::moveTitles() {
     for (controls::TSLabel* title : {l1_, l2_})
         if (title->isVisible()) title->tick(kTitleStep);
@@ -190,36 +179,12 @@ void TMainWnd::changeEvent(QEvent* event) {
 }
 
 void TMainWnd::handleEngineMessage(const EngineMessage& message) {
-    if (message.number == VIS_RE_Plugin_Closed) {
-        commands_.visPluginClosed();
-        return;
-    }
     session_.handleEngineMessage(message);
 }
 
 void TMainWnd::setCaption(const QString& text) {
     caption_ = text.isEmpty() ? QString(kProductName) : text;
     setWindowTitle(caption_);
-    showTitles();
-}
-
-void TMainWnd::showTitles() {
-    // "Loading..." stays until start-up is over; then the window is titled
-    // after the current file. The group line shows the caption until groups
-    // come with play sequencing.
-    const int32_t line = session_.currentLine();
-    QString file;
-    if (line >= 0) {
-        const std::string name = session_.lineName(line);
-        const std::string_view title = sv::path::removeExtension(sv::path::fileName(name));
-        file = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-    }
-    if (session_.ready()) {
-        caption_ = kProductName;
-        setWindowTitle(file.isEmpty() ? caption_ : file);
-    }
-    l1_->setCaption(caption_);
-    l2_->setCaption(file);
 }
 
 bool TMainWnd::closeQuery() {
@@ -243,6 +208,8 @@ void TMainWnd::FormDestroy() {
     emit closing();
     if (timer_) timer_->stop();
     if (titleTimer_) titleTimer_->stop();
+    if (sequencerSignals_ && session_.hasSequencer())
+        session_.sequencer().removeListener(sequencerSignals_.get());
     // A window whose creation failed half-way has nothing trustworthy to save.
     if (created_) saveState();
     session_.release();

@@ -16,7 +16,7 @@
 #include "app/controls/base_skin_window.h"
 #include "app/controls/s_label.h"
 #include "app/core/engine_message.h"
-#include "app/core/quiet_sequencer_view.h"
+#include "app/core/sequencer_view.h"
 #include "app/core/session.h"
 #include "app/core/switches.h"
 #include "app/menus/menu_builder.h"
@@ -24,11 +24,14 @@
 #include "app/skin/skin_loader.h"
 #include "app/windows/main/main_menu_sources.h"
 
+class QMouseEvent;
 class QTimer;
 
 namespace sv::app {
 
+class MainWindowDrops;
 class SeekBar;
+class SequencerSignals;
 
 struct StartupContext {
     Switches switches{{}};
@@ -51,7 +54,8 @@ class TMainWnd : public controls::TBaseSkinWindow,
                  private MenuRequests,
                  private MenuAnchors,
                  private DialogRequests,
-                 private DocumentLauncher {
+                 private DocumentLauncher,
+                 private SequencerView {
     Q_OBJECT
   public:
     explicit TMainWnd(StartupContext context);
@@ -78,12 +82,25 @@ class TMainWnd : public controls::TBaseSkinWindow,
     // own stored place and with its own always-on-top.
     void setWindowState(int state);
     int windowState() const { return winState_; }
-    // Shows the time labels now (the timer does so every 500 ms).
+    // Shows the time labels now (the timer does so every 500 ms); held
+    // while a seek is under way.
     void showTimes();
 
   signals:
     // Shutdown begins: nothing from outside may reach the session any more.
     void closing();
+    // What play sequencing tells later windows (SequencerListener), on the
+    // main thread in the sequencer's order.
+    void currentLineChanged(int line, int group);
+    void playlistRefreshed();
+    void lineChanged(int line);
+    void totalsChanged();
+    void beforeNewPlaylist();
+    void descriptionArrived(const QString& path, const QString& description, int timeMs);
+    void streamOpened(int flags, int videoWidth, int videoHeight, const QString& file);
+    // The 16-byte block: control, volume, balance, mute.
+    void mixerChanged(const QByteArray& block);
+    void masterVolumeChanged(int volume, bool mute);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +148,20 @@ class TMainWnd : public controls::TBaseSkinWindow,
     // DocumentLauncher.
     bool openFile(const std::string& path) override;
     bool openUrl(const std::string& url) override;
+    // SequencerView.
+    void showTitles(const std::string& groupTitle, const std::string& fileTitle) override;
+    void setSeekMaximum(int32_t ms) override;
+    void setSeekPosition(int32_t ms) override;
+    void setSeekEnabled(bool enabled) override;
+    void showStreamTitle(const std::string& description) override;
+    void showInformation(const std::string& text) override;
+    void showError(const std::string& text) override;
+    int32_t chooseDiscOpenFlags(const std::string& drive) override;
+    void visualisationClosed() override;
+    // The sequencer's news for the window itself: the open list menus and
+    // the volume indicator.
+    void followSequencer();
+    void createDrops();
 
     controls::TSLabel* addLabel(const char* name, controls::LabelMode mode);
     void applyAlwaysOnTop(bool on);
@@ -138,7 +169,14 @@ class TMainWnd : public controls::TBaseSkinWindow,
     void onTimer();
     void moveTitles();
     void runTitleTimerWhenShown();
-    void showTitles();
+    // The title lines and their tooltips from groupTitle_ and fileTitle_.
+    void showTitleLines();
+    void showTitleTooltips();
+    void titleMouseUp(controls::TSLabel& title, const QMouseEvent& event);
+    void editTitle(controls::TSLabel& title, int32_t line);
+    void toggleRemainingTime();
+    void connectSeekBar();
+    void seekBarDragged();
     void setCaption(const QString& text);
     bool closeQuery();
     void FormDestroy();
@@ -147,7 +185,6 @@ class TMainWnd : public controls::TBaseSkinWindow,
     void storeToolWindowsClosed();
 
     StartupContext context_;
-    QuietSequencerView quietView_;  // until the window shows the sequencer itself
     Session session_;
     Commands commands_;
     skin::SkinSet skins_;
@@ -160,6 +197,8 @@ class TMainWnd : public controls::TBaseSkinWindow,
     std::string posFormat_ = "%s", totalFormat_ = "%s", plTotalFormat_ = "%s";
     int64_t runningMs_ = 0;  // the timer's running count
     QString caption_;
+    QString streamTitle_;                 // the open stream's description, for the caption
+    std::string groupTitle_, fileTitle_;  // as the sequencer last showed them
     bool created_ = false;
     bool released_ = false;
     controls::TSLabel *l1_ = nullptr, *l2_ = nullptr;  // marquee titles
@@ -167,6 +206,9 @@ class TMainWnd : public controls::TBaseSkinWindow,
     SeekBar* seekBar_ = nullptr;
     QTimer* timer_ = nullptr;
     QTimer* titleTimer_ = nullptr;  // moves the titles while the window shows
+    MainWindowDrops* drops_ = nullptr;
+    // Registered with the sequencer from createPlaylists until release.
+    std::unique_ptr<SequencerSignals> sequencerSignals_;
 };
 
 }  // namespace sv::app

@@ -1,6 +1,6 @@
 // TMainWnd and its skin: the skin step after the skinned-window base, "set
-// window state" between the normal and the compact form, always-on-top, the
-// time labels, and skin controls run as commands.
+// window state" between the normal and the compact form, always-on-top, and
+// skin controls run as commands.
 //
 // Each window state keeps its own place ("state" + n + "_left"/"_top") and
 // its own always-on-top ("Topmost_" + n), so switching there and back returns
@@ -11,10 +11,7 @@
 
 #include "app/controls/process_window_state.h"
 #include "app/core/stored_settings.h"
-#include "app/skin/skin_text.h"
 #include "app/windows/main/main_window.h"
-#include "app/windows/main/seek_bar.h"
-#include "app/windows/main/time_display.h"
 #include "engine/engine.h"
 
 namespace sv::app {
@@ -34,10 +31,6 @@ std::string formatOf(const skin::TSkin& skin, std::string_view control) {
     const skin::TSkinCtl* found = skin.controlByAction(control);
     const std::string format = found ? found->value("format") : std::string();
     return format.empty() ? "%s" : format;
-}
-
-QString shown(std::string_view format, std::string_view value) {
-    return QString::fromStdString(skin::applySkinFormat(format, value));
 }
 
 }  // namespace
@@ -135,30 +128,6 @@ bool TMainWnd::switchSkin(std::string_view name, std::string& error) {
     }
     SetSkin(winState_ != 0 ? skins_.compact() : skins_.normal());
     return true;
-}
-
-void TMainWnd::showTimes() {
-    const bool open = session_.streamOpen();
-    seekBar_->setMax(open ? session_.lengthMs() : 0);
-    if (!seekBar_->Moving()) seekBar_->setPos(open ? session_.positionMs() : 0);
-    const std::string length = open ? timeText(session_.lengthMs()) : std::string(kNoTimeText);
-    total_->setCaption(shown(totalFormat_, length));
-    const int64_t playlistTime = session_.playlistTimeMs();
-    plTotal_->setCaption(shown(plTotalFormat_, playlistTime > 0 ? playlistTimeText(playlistTime)
-                                                                : std::string(kNoTimeText)));
-    // While stopped the position blinks: gone for the second half of every
-    // two seconds.
-    if (!session_.playWanted() && runningMs_ % 2000 >= 1000) {
-        pos_->setCaption({});
-        return;
-    }
-    std::string position(kNoTimeText);
-    if (open) {
-        const int32_t at = session_.positionMs();
-        position =
-            configBool("remTime", 0) ? "-" + timeText(session_.lengthMs() - at) : timeText(at);
-    }
-    pos_->setCaption(shown(posFormat_, position));
 }
 
 void TMainWnd::storePlace() {

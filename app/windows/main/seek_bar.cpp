@@ -20,8 +20,9 @@ SeekBar::SeekBar(controls::TBaseSkinWindow& window) : TMySlider(&window), window
     setMarkStep(0);
     setKeyStep(kKeyStepMs);
     setMax(0);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only a stream that can be sought enables it; a disabled bar passes
+    // its clicks to the window, which moves by them.
+    setEnabled(false);
 }
 
 int SeekBar::filledWidth() const {

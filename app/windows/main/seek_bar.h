@@ -1,8 +1,7 @@
 // The main window's seek bar: a thumbless slider on the skin's `tb` control.
 // The skin paints the empty groove; the bar paints the part up to the
 // position in the control's pressed look, so any skin draws its own fill.
-// It only shows the position for now: it lets clicks through to the window
-// until seeking comes with play sequencing.
+// Dragging it or its keys (5 s a step) seek; the main window wires it.
 #pragma once
 
 #include "app/controls/base_skin_window.h"

@@ -1,5 +1,7 @@
 // The texts of the main window's time labels: minutes and seconds of a time,
-// a playlist's length, and the dashes shown while no time is known.
+// a playlist's length, the dashes shown while no time is known, and what the
+// position and length labels show for the player's state. No Qt here: the
+// window puts these texts into the skin's formats.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +20,27 @@ std::string timeText(int32_t ms);
 // A playlist's length: as timeText below an hour, else hours, minutes and
 // seconds ("1:02:33"); hours are not limited.
 std::string playlistTimeText(int64_t ms);
+
+// What the time labels are made from at one tick of the timer.
+struct PlayTimes {
+    bool streamOpen = false;
+    int32_t positionMs = 0;
+    int32_t lengthMs = 0;
+    bool playWanted = false;
+    bool remainingTime = false;  // "remTime": the position label counts down
+    int64_t runningMs = 0;       // the timer's running count, for the blink
+};
+
+// The length label: the length, or the dashes without a stream.
+std::string totalLabelText(const PlayTimes& times);
+
+// The position label: empty for the second half of every two seconds while
+// stopped (it blinks), else the position or "-" and the time left, or the
+// dashes without a stream.
+std::string positionLabelText(const PlayTimes& times);
+
+// The position label while the seek bar is dragged: the dragged position,
+// as time left with "remTime". It does not blink: the user is looking.
+std::string draggedPositionText(int32_t sliderMs, int32_t lengthMs, bool remainingTime);
 
 }  // namespace sv::app

@@ -1,13 +1,21 @@
 // The skinned main window in one process: its two forms and their places,
-// the time labels through the skin's formats, labels the skin hides, and
-// skin buttons that drive the player through the command language. The test
+// the time labels through the skin's formats, labels the skin hides, skin
+// buttons that drive the player through the command language, and the
+// window's side of play sequencing: titles, their clicks, the seek bar, the
+// labels held while seeking, drops, and a screenshot with the default skin. The test
 // program lives in its own bin folder beside a plugins folder, so the engine
 // it starts finds the real WAV decoder; sound goes to the null sink.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
+#include <QUrl>
+#include <thread>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +25,9 @@
 
 #include "app/controls/process_window_state.h"
 #include "app/controls/s_label.h"
+#include "app/core/sequencer.h"
+#include "app/core/stored_settings.h"
+#include "app/dialogs/inplace_edit_wnd.h"
 #include "app/shell/message_bridge.h"
 #include "app/skin/tests/skin_fixture.h"
 #include "app/windows/main/main_window.h"
@@ -332,6 +343,142 @@ TEST_F(MainSkin, PlayAndStopButtonsDriveThePlayer) {
     QTest::mouseClick(&window, Qt::RightButton, {}, centreOf("play"));
     EXPECT_FALSE(window.session().playWanted()) << "the right button runs action1";
     EXPECT_TRUE(window.session().streamOpen()) << "stopping keeps the stream";
+}
+
+// ---- Play sequencing on the window -------------------------------------------
+
+sv::controls::TSLabel& labelOf(TMainWnd& window, const char* name) {
+    return *window.findChild<sv::controls::TSLabel*>(name);
+}
+
+// A click at `x` of a label's middle row.
+void clickLabel(sv::controls::TSLabel& label, Qt::MouseButton button, int x) {
+    QTest::mouseClick(&label, button, {}, QPoint(x, label.height() / 2));
+}
+
+TEST_F(MainSkin, TitlesShowGroupAndFileAndTheFileLineTakesTheGroupByAClickOnItsText) {
+    storeBool("l2Group", false);
+    TMainWnd& window = start({"/stop", writeWav(files_.file("Morning.wav"), 3000)});
+    ASSERT_TRUE(window.session().hasSequencer());
+    auto& l1 = labelOf(window, "l1");
+    auto& l2 = labelOf(window, "l2");
+    const QString file = l2.caption();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_FALSE(l1.caption().isEmpty()) << "the root line's description";
+    ASSERT_LT(l2.textWidth(), l2.width() - 10) << "room beside the text";
+
+    clickLabel(l2, Qt::LeftButton, l2.textLeft() + l2.textWidth() + 5);
+    EXPECT_EQ(l2.caption(), file) << "a click beside the text does nothing";
+    clickLabel(l2, Qt::LeftButton, l2.textLeft() + 1);
+    EXPECT_TRUE(configBool("l2Group", 0));
+    EXPECT_EQ(l2.caption(), l1.caption() + QString::fromUtf8("  \x01\u2014\x02  ") + file);
+    EXPECT_EQ(l2.plainText(), l1.caption() + QString::fromUtf8("  \u2014  ") + file);
+    clickLabel(l2, Qt::LeftButton, l2.textLeft() + 1);
+    EXPECT_FALSE(configBool("l2Group", 0));
+    EXPECT_EQ(l2.caption(), file);
+}
+
+TEST_F(MainSkin, ARightClickOnTheFileTitleEditsTheLinesDescription) {
+    TMainWnd& window = start({"/stop", writeWav(files_.file("Evening.wav"), 3000)});
+    auto& l2 = labelOf(window, "l2");
+    clickLabel(l2, Qt::RightButton, l2.textLeft() + 1);
+    auto* editor = sv::dialogs::TInplaceEditWnd::current();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(
+        editor->editor().text().toStdString(),
+        plGetDesc(window.session().sequencer().playlist(), window.session().sequencer().curFileN()))
+        << "the line's own description";
+    EXPECT_EQ(editor->key().toStdString(), files_.file("Evening.wav")) << "keyed by the name";
+    editor->close();
+}
+
+TEST_F(MainSkin, AClickOnThePositionTogglesRemainingTimeAtOnce) {
+    storeBool("remTime", false);
+    TMainWnd& window = start({writeWav(files_.file("c.wav"), 65000)});
+    ASSERT_TRUE(processEventsUntil([&] { return window.session().lengthMs() > 0; }));
+    window.showTimes();
+    auto& pos = labelOf(window, "pos");
+    ASSERT_FALSE(pos.caption().startsWith('-'));
+    QTest::mouseClick(&pos, Qt::LeftButton, {}, QPoint(2, pos.height() / 2));
+    EXPECT_TRUE(configBool("remTime", 0));
+    EXPECT_TRUE(pos.caption().startsWith("-01:0")) << pos.caption().toStdString();
+    QTest::mouseClick(&pos, Qt::LeftButton, {}, QPoint(2, pos.height() / 2));
+    EXPECT_FALSE(configBool("remTime", 0));
+}
+
+TEST_F(MainSkin, TheSeekBarSeeksWhenReleasedAndTheLabelsHoldWhileSeeking) {
+    storeBool("remTime", false);
+    TMainWnd& window = start({writeWav(files_.file("d.wav"), 60000)});
+    auto* bar = window.findChild<SeekBar*>("tb");
+    ASSERT_TRUE(
+        processEventsUntil([&] { return window.session().lengthMs() > 0 && bar->isEnabled(); }));
+    window.showTimes();
+    auto& pos = labelOf(window, "pos");
+    const QString before = pos.caption();
+    ASSERT_TRUE(before.startsWith("00:0")) << before.toStdString();
+
+    // Half-way along the bar: 30 s.
+    const QPoint middle(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, middle - QPoint(4, 0));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(middle), bar->mapToGlobal(QPointF(middle)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &drag);
+    EXPECT_TRUE(pos.caption().startsWith("00:30")) << "the dragged position";
+    window.showTimes();
+    EXPECT_TRUE(pos.caption().startsWith("00:30")) << "the timer leaves it";
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(window.session().sequencer().seeking());
+    // The stream moves on meanwhile; the labels wait for its answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window.showTimes();
+    EXPECT_TRUE(pos.caption().startsWith("00:30")) << pos.caption().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return !window.session().sequencer().seeking(); }));
+    window.showTimes();
+    EXPECT_GE(window.session().positionMs(), 29000);
+    EXPECT_TRUE(pos.caption().startsWith("00:3")) << pos.caption().toStdString();
+}
+
+TEST_F(MainSkin, FilesDroppedOnTheWindowOpenAsOneListInTheirOrder) {
+    TMainWnd& window = start({"/stop"});
+    const std::string first = writeWav(files_.file("e1.wav"), 2000);
+    const std::string second = writeWav(files_.file("e2.wav"), 2000);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(second)),
+                  QUrl::fromLocalFile(QString::fromStdString(first))});
+    QDragEnterEvent enter(QPoint(150, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(150, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(&window, &drop);
+    Sequencer& sequencer = window.session().sequencer();
+    ASSERT_EQ(sequencer.lineCount(), 3) << "a new list: the root and the two files";
+    EXPECT_EQ(std::string(plGetName(sequencer.playlist(), 1)), second);
+    EXPECT_EQ(std::string(plGetName(sequencer.playlist(), 2)), first);
+    EXPECT_EQ(sequencer.curFileN(), 1);
+}
+
+// The main window in the default skin, playing, with the group on the file
+// line and the times shown: build/screenshots/main_titles.png.
+TEST_F(MainSkin, ScreenshotOfTheTitlesAndTimesInTheDefaultSkin) {
+    storeBool("l2Group", true);
+    storeBool("remTime", false);
+    StartupContext context;
+    context.switches = Switches({writeWav(files_.file("Harbour Lights.wav"), 245000)});
+    context.executablePath = sv::executablePath();
+    context.perUserFolder = userFolders().file("home");
+    context.workingFolder = fs::current_path().string();
+    context.skinHome = SONVEL_STAGE_DIR;
+    context.engineTarget = bridge_.target();
+    window_ = std::make_unique<TMainWnd>(std::move(context));
+    window_->FormCreate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(processEventsUntil([&] { return window_->session().positionMs() > 1000; }));
+    window_->showTimes();
+    QTest::qWait(100);
+    const QString folder = QStringLiteral(SONVEL_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window_->grab().save(folder + "/main_titles.png"));
+    storeBool("l2Group", false);
 }
 
 }  // namespace
