@@ -60,11 +60,18 @@ ProgramWorld::ProgramWorld() {
 }
 
 std::string ProgramWorld::makeWav(const std::string& name, int milliseconds) const {
+    const auto frames = static_cast<uint32_t>(44100 * milliseconds / 1000);
+    return makeWavOf(name, frames, [](uint32_t frame) {
+        return static_cast<int16_t>(8000 * std::sin(frame * 2 * M_PI * 440 / 44100));
+    });
+}
+
+std::string ProgramWorld::makeWavOf(const std::string& name, uint32_t frames,
+                                    const std::function<int16_t(uint32_t)>& sampleAt) const {
     const int rate = 44100;
-    const uint32_t frames = static_cast<uint32_t>(rate * milliseconds / 1000);
     std::string data;
     for (uint32_t i = 0; i < frames; ++i) {
-        const auto sample = static_cast<int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / rate));
+        const int16_t sample = sampleAt(i);
         for (int channel = 0; channel < 2; ++channel) {
             data.push_back(static_cast<char>(sample & 0xFF));
             data.push_back(static_cast<char>((sample >> 8) & 0xFF));
@@ -84,6 +91,14 @@ std::string ProgramWorld::makeWav(const std::string& name, int milliseconds) con
     const std::string path = root_.file(name);
     writeFile(path, wav);
     return path;
+}
+
+std::vector<int16_t> samplesOf(const std::string& wav) {
+    std::vector<int16_t> samples;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                               (static_cast<uint8_t>(wav[i + 1]) << 8)));
+    return samples;
 }
 
 ChildProcess::ChildProcess(ProgramWorld& world, const std::string& program,

@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +35,10 @@ class ProgramWorld {
 
     // A small WAV file of silence-free tone in the world's folder.
     std::string makeWav(const std::string& name, int milliseconds = 200) const;
+    // A 44.1 kHz 16-bit stereo WAV file whose both channels hold
+    // sampleAt(frame) for each frame.
+    std::string makeWavOf(const std::string& name, uint32_t frames,
+                          const std::function<int16_t(uint32_t)>& sampleAt) const;
 
   private:
     TempDir root_;
@@ -64,6 +70,9 @@ class ChildProcess {
     pid_t pid_ = -1;
     bool reaped_ = false;
 };
+
+// The 16-bit samples of a WAV file with a 44-byte header.
+std::vector<int16_t> samplesOf(const std::string& wav);
 
 std::string programPath();   // stage/bin/sonvel
 std::string launcherPath();  // stage/sonvel

@@ -353,13 +353,6 @@ TEST(Program, PlaysTheListInOrderAndWrapsIntoTheWavSink) {
 }
 
 // Little-endian 16-bit samples of a WAV file's data (the canonical 44-byte header).
-std::vector<int16_t> samplesOf(const std::string& wav) {
-    std::vector<int16_t> samples;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2)
-        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
-                                               (static_cast<uint8_t>(wav[i + 1]) << 8)));
-    return samples;
-}
 
 TEST(Program, PlaysATestMadeMp3AsTheReferenceDecoderHearsIt) {
     for (const char* tool : {"/usr/bin/lame", "/usr/bin/mpg123"})
