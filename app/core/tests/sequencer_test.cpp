@@ -48,6 +48,20 @@ class RecordingView : public SequencerView {
     std::vector<std::string> boxes;
 };
 
+// What later windows hear, as one line of text per notification.
+class RecordingListener : public SequencerListener {
+  public:
+    void currentLineChanged(int32_t line, int32_t group) override {
+        heard.push_back("current " + std::to_string(line) + " " + std::to_string(group));
+    }
+    void playlistRefreshed() override { heard.push_back("refreshed"); }
+    void beforeNewPlaylist() override { heard.push_back("new list"); }
+    void streamOpened(int32_t flags, int32_t, int32_t, const std::string& file) override {
+        heard.push_back("opened " + std::to_string(flags) + " " + file.substr(file.rfind('/') + 1));
+    }
+    std::vector<std::string> heard;
+};
+
 class SequencerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -65,6 +79,7 @@ class SequencerTest : public ::testing::Test {
         initPlugins();
         window = sv::registerWindowTarget();
         sequencer = std::make_unique<Sequencer>(window, view);
+        sequencer->addListener(&listener);
         favorites.reset(createPlaylist(0));
         events = std::make_unique<EngineEvents>(*sequencer, view, favorites.get(),
                                                 dir.file("favorite.m3u"));
@@ -129,6 +144,7 @@ class SequencerTest : public ::testing::Test {
 
     sv::test::TempDir dir;
     RecordingView view;
+    RecordingListener listener;
     sv::TargetId window = 0;
     std::unique_ptr<Sequencer> sequencer;
     sv::PlaylistPtr favorites;
@@ -223,6 +239,8 @@ TEST_F(SequencerTest, SelectionWrapsFromATrailingGroupAndStepsByGroups) {
 TEST_F(SequencerTest, OpenFlagsDecideBetweenNewAddedAndFoundLines) {
     const std::string a = wav("a.wav"), b = wav("b.wav"), c = wav("c.wav");
     sequencer->openList({a, b}, 0);
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::string>{"new list", "refreshed", "current -1 -1", "current 1 0"}));
     EXPECT_EQ(sequencer->lineCount(), 3);
     EXPECT_EQ(plGetRec(sequencer->playlist(), 0)->flags, flS3U | flBranch | flPlaylist);
     EXPECT_EQ(sequencer->curFileN(), 1) << "a new list selects its first file";
@@ -238,7 +256,9 @@ TEST_F(SequencerTest, OpenFlagsDecideBetweenNewAddedAndFoundLines) {
     EXPECT_TRUE(sequencer->playWanted()) << "add and play plays";
     sequencer->stop();
 
+    listener.heard.clear();
     sequencer->openPath(a, openReplace);
+    EXPECT_EQ(listener.heard.front(), "refreshed") << "a replaced list is nobody's copy";
     EXPECT_EQ(sequencer->lineCount(), 2);
     EXPECT_TRUE(view.boxes.empty());
     std::filesystem::create_directories(dir.file("empty"));
@@ -260,6 +280,7 @@ TEST_F(SequencerTest, PlayCommandsDriveTheOpenStream) {
     sequencer->play();
     ASSERT_TRUE(pumpUntil([&] { return sequencer->positionMs() > 0; }));
     EXPECT_EQ(view.streamTitles.back(), "a");
+    EXPECT_EQ(listener.heard.back(), "opened 128 a.wav");
     EXPECT_TRUE(view.seekEnabled);
     EXPECT_EQ(sequencer->lengthMs(), 30000);
 
