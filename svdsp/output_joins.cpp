@@ -35,11 +35,11 @@ void Output::startJoinsLocked() {
 }
 
 bool Output::joinStarvedLocked(size_t period) {
-    return std::any_of(streams_.begin(), streams_.end(), [period](const auto& s) REQUIRES(
-                                                             outputMutex) {
-        return s && s->waiting() && s->follows() && s->follows()->endsWithin(period) &&
-               !s->holds(period);
-    });
+    return std::any_of(streams_.begin(), streams_.end(),
+                       [period](const auto& s) REQUIRES(outputMutex) {
+                           return s && s->waiting() && s->follows() &&
+                                  s->follows()->endsWithin(period) && !s->holds(period);
+                       });
 }
 
 size_t Output::mixJoinsLocked(std::span<double> bus, size_t period,
