@@ -33,13 +33,22 @@ class OutputStreams {
         streams_.erase(instance);
     }
 
+    int32_t find(uint32_t instance) EXCLUDES(mutex_) {
+        MutexLock lock(mutex_);
+        return findLocked(instance);
+    }
+
     void startAfter(int32_t stream, uint32_t previous) EXCLUDES(mutex_) {
         MutexLock lock(mutex_);
-        const auto entry = streams_.find(previous);
-        outStartAfter(stream, entry == streams_.end() ? -1 : entry->second);
+        outStartAfter(stream, findLocked(previous));
     }
 
   private:
+    int32_t findLocked(uint32_t instance) REQUIRES(mutex_) {
+        const auto entry = streams_.find(instance);
+        return entry == streams_.end() ? -1 : entry->second;
+    }
+
     Mutex mutex_;
     std::unordered_map<uint32_t, int32_t> streams_ GUARDED_BY(mutex_);
 };
@@ -52,6 +61,10 @@ void registerOutputStream(uint32_t instance, int32_t stream) {
 
 void unregisterOutputStream(uint32_t instance) {
     OutputStreams::instance().remove(instance);
+}
+
+int32_t outputStreamOf(uint32_t instance) {
+    return OutputStreams::instance().find(instance);
 }
 
 void startOutputAfter(int32_t stream, uint32_t previous) {

@@ -25,6 +25,8 @@ size_t liveOpenContextCount();
 // unregisters it before closing it.
 void registerOutputStream(uint32_t instance, int32_t stream);
 void unregisterOutputStream(uint32_t instance);
+// The instance's stream, or -1.
+int32_t outputStreamOf(uint32_t instance);
 // outStartAfter(stream, the stream of `previous`), looked up and called under
 // the table's lock, so that the stream named is still `previous`'s and not
 // one reopened under the same number; an instance without a stream is -1,
