@@ -1,11 +1,12 @@
 /* The exported interface of the output library svdsp: sound output, two or
    more streams mixed at once, fades, the 12-band equaliser, its response and
-   spectrum energy. Flat C functions; nothing is thrown across this boundary.
+   spectrum energy, gapless joins. Flat C functions; nothing is thrown across
+   this boundary.
 
    Threads. The library mixes on one thread of its own (the output thread).
    A stream belongs to the decoder thread that created it: that thread answers
-   its data requests and calls outClear, outFadeIn, outFadeOut and
-   outCloseStream for it. Every other call may come from any thread. */
+   its data requests and calls outClear, outFadeIn, outFadeOut, outStartAfter
+   and outCloseStream for it. Every other call may come from any thread. */
 #pragma once
 
 #include <stddef.h>
