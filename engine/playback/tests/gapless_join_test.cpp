@@ -111,8 +111,10 @@ class GaplessJoinInterrupted : public GaplessJoin,
 
 TEST_P(GaplessJoinInterrupted, TheSecondFileStaysSilent) {
     const Interruption action = GetParam();
-    // The first sounds only on the left, the second only on the right.
-    const auto [first, next] = openBoth(constantTone(10000, 0, 10.0), constantTone(0, 10000, 2.0));
+    // The first sounds only on the left, the second only on the right. The
+    // first is long enough not to end before it is interrupted on a slow
+    // (sanitised) build.
+    const auto [first, next] = openBoth(constantTone(10000, 0, 60.0), constantTone(0, 10000, 2.0));
     playJoined(first, next);
     // The first is heard before it is stopped.
     const auto deadline = std::chrono::steady_clock::now() + sv::test::kReplyWait;
@@ -128,7 +130,7 @@ TEST_P(GaplessJoinInterrupted, TheSecondFileStaysSilent) {
             EXPECT_EQ(until(status(first, 2)), (std::vector{status(first, 6), status(first, 2)}));
             break;
         case Interruption::Seek:  // then it plays on to its end
-            inSeek(first, 8000);
+            inSeek(first, 58000);
             EXPECT_EQ(untilClosed(first),
                       (std::vector{status(first, 5), status(first, 1), event(IN_RE_Eof, first),
                                    status(first, 0), event(IN_RE_Closed, first)}));
