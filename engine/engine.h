@@ -412,6 +412,17 @@ SV_EXPORT uint32_t inOpen(const char* fileName, uint32_t notifyTarget, playStatu
                           openContext** context);
 SV_EXPORT uint32_t inOpenNext(openContext** context);
 SV_EXPORT void inPlay(uint32_t instance, int32_t fadeMs, int32_t fadeMode);
+/* A gapless join: posts IN_CMD_PlayAfter. An open, stopped instance plays
+   from its position like inPlay without a fade, but its first frame is heard
+   right after the last frame of `previous`'s file: it decodes ahead and is
+   silent meanwhile (status 1 at once; the position stays where it starts
+   until a frame is heard). If `previous` is stopped, sought or closed before
+   its end instead, the instance stays silent until it is stopped or closed
+   itself. When `previous` has no output stream (an unknown instance, one
+   that never played, one already ended and stopped) or has played to its
+   end already, the instance plays at once. Only players whose sound passes
+   through the output library (IN_RE_Open_Ok flag 0x80) take the command. */
+SV_EXPORT void inPlayAfter(uint32_t instance, uint32_t previous);
 SV_EXPORT void inStop(uint32_t instance, int32_t fadeMs, int32_t fadeMode);
 SV_EXPORT void inClose(uint32_t instance, int32_t fadeMs, int32_t fadeMode);
 SV_EXPORT void inSeek(uint32_t instance, int32_t positionMs);

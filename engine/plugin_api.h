@@ -235,6 +235,7 @@ enum {
     IN_CMD_Seek = 6126,
     IN_CMD_Play = 6127,
     IN_CMD_Stop = 6128,
+    IN_CMD_PlayAfter = 6129,
     IN_CMD_SetVideo = 6130,
     IN_CMD_SetVideoRect = 6131,
     IN_CMD_VideoAdjust = 6132,
@@ -302,6 +303,11 @@ typedef struct inFadeCmd {
     int32_t fadeMs;
     int32_t fadeMode;
 } inFadeCmd;
+
+/* IN_CMD_PlayAfter: the instance whose end the play starts at (4 bytes). */
+typedef struct inPlayAfterCmd {
+    uint32_t previous;
+} inPlayAfterCmd;
 
 /* IN_CMD_SetVideoRect: source then destination rectangle. */
 typedef struct inVideoRectCmd {

@@ -134,12 +134,28 @@ class Stream {
     void clear() REQUIRES(outputMutex);
     void fadeIn(int milliseconds, int mode) REQUIRES(outputMutex);
     void fadeOut(int milliseconds, int mode) REQUIRES(outputMutex);
+    // Joins: the stream fills its queue but stays silent until `previous`
+    // has played to the end of its data (null: until fadeIn or clear).
+    void waitFor(const Stream* previous) REQUIRES(outputMutex);
+    // Starts a waiting stream at full level, as if it had always played.
+    void join() REQUIRES(outputMutex);
+    // The stream it waits for stopped otherwise: it stays silent.
+    void abandonWait() REQUIRES(outputMutex) { follows_ = nullptr; }
 
     // Output side.
     void setFormat(Format output, int periodFrames) REQUIRES(outputMutex);
     // Takes a waiting answer and asks for more when there is room.
     void service() REQUIRES(outputMutex);
     bool started() const REQUIRES(outputMutex) { return started_; }
+    bool waiting() const REQUIRES(outputMutex) { return waiting_; }
+    const Stream* follows() const REQUIRES(outputMutex) { return follows_; }
+    // Stopped because its data ended and all of it was played (not by a
+    // fade-out): what a stream waiting for it joins on.
+    bool playedToEnd() const REQUIRES(outputMutex) { return playedToEnd_; }
+    // Plays now and its data runs out within the next `frames` frames.
+    bool endsWithin(size_t frames) const REQUIRES(outputMutex);
+    // Holds `frames` frames, or all it will ever have.
+    bool holds(size_t frames) const REQUIRES(outputMutex);
     bool requestOutstanding() const REQUIRES(outputMutex) { return outstanding_; }
     // Started, still delivering, and holding fewer than `frames` frames.
     bool starved(size_t frames) const REQUIRES(outputMutex);
@@ -153,7 +169,7 @@ class Stream {
     // taken; an answer still to come is kept (it comes after this call).
     void dropAnswerGiven() REQUIRES(outputMutex);
     void request(int32_t bytes) REQUIRES(outputMutex);
-    void finish() REQUIRES(outputMutex);
+    void finish(bool byEndOfData) REQUIRES(outputMutex);
     void countPlayed(size_t frames) REQUIRES(outputMutex);
 
     Format output_ GUARDED_BY(outputMutex);
@@ -181,6 +197,14 @@ class Stream {
     bool outstanding_ GUARDED_BY(outputMutex) = false;
     // Played out: one more request is owed.
     bool notifyPending_ GUARDED_BY(outputMutex) = false;
+    // The last stop came from the end of the data, not from a fade-out.
+    bool playedToEnd_ GUARDED_BY(outputMutex) = false;
+    // Filling but silent until follows_ plays out (outStartAfter).
+    bool waiting_ GUARDED_BY(outputMutex) = false;
+    // The stream this one starts after; null once it stopped otherwise. Always
+    // a stream of the output's table: closing, clearing or fading one out
+    // abandons the waits on it.
+    const Stream* follows_ GUARDED_BY(outputMutex) = nullptr;
 };
 
 // ---- Equaliser (equalizer.cpp) ---------------------------------------------------
@@ -298,6 +322,7 @@ class Output {
     void fadeIn(int32_t id, int32_t milliseconds, int32_t mode) EXCLUDES(outputMutex);
     void fadeOut(int32_t id, int32_t milliseconds, int32_t mode) EXCLUDES(outputMutex);
     void closeStream(int32_t id) EXCLUDES(outputMutex);
+    void startAfter(int32_t id, int32_t previous) EXCLUDES(outputMutex);
 
     // Tests: a sink named like SVDSP_SINK ("null", "wav:PATH,fast", ...)
     // instead of the environment's; nullopt returns to it. Takes effect at
@@ -317,6 +342,17 @@ class Output {
     struct Decision;
     Decision decideLocked(Sink& sink, size_t period, int rate) REQUIRES(outputMutex);
     size_t mixLocked(std::span<double> bus, size_t period, bool paced) REQUIRES(outputMutex);
+    // Joins (output_joins.cpp).
+    void abandonWaitsOnLocked(const Stream* previous) REQUIRES(outputMutex);
+    // Starts the streams waiting for one that has played to its end.
+    void startJoinsLocked() REQUIRES(outputMutex);
+    // A waiting stream that must start within the next period has too little data.
+    bool joinStarvedLocked(size_t period) REQUIRES(outputMutex);
+    // Mixes the streams that start this period where the ones they wait for
+    // ended; `endedAt` holds those ends and receives the joined streams'.
+    size_t mixJoinsLocked(std::span<double> bus, size_t period,
+                          std::array<std::optional<size_t>, kMaxStreams>& endedAt)
+        REQUIRES(outputMutex);
 
     // Init, free and reopening, one at a time; taken before outputMutex.
     Mutex lifecycle_;

@@ -52,6 +52,10 @@ extern "C" SV_EXPORT void outCloseStream(int32_t stream) {
     sv::boundaryGuard("outCloseStream", [&] { Output::instance().closeStream(stream); });
 }
 
+extern "C" SV_EXPORT void outStartAfter(int32_t stream, int32_t previous) {
+    sv::boundaryGuard("outStartAfter", [&] { Output::instance().startAfter(stream, previous); });
+}
+
 extern "C" SV_EXPORT void outFree(void) {
     sv::boundaryGuard("outFree", [] { Output::instance().free(); });
 }

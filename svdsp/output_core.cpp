@@ -160,7 +160,10 @@ int32_t Output::newStream(outStreamRec** record) {
 
 void Output::clear(int32_t id) {
     MutexLock lock(outputMutex);
-    if (Stream* stream = findLocked(id)) stream->clear();
+    if (Stream* stream = findLocked(id)) {
+        stream->clear();
+        abandonWaitsOnLocked(stream);
+    }
     wake_.set();
 }
 
@@ -172,13 +175,35 @@ void Output::fadeIn(int32_t id, int32_t milliseconds, int32_t mode) {
 
 void Output::fadeOut(int32_t id, int32_t milliseconds, int32_t mode) {
     MutexLock lock(outputMutex);
-    if (Stream* stream = findLocked(id)) stream->fadeOut(milliseconds, mode);
+    if (Stream* stream = findLocked(id)) {
+        stream->fadeOut(milliseconds, mode);
+        abandonWaitsOnLocked(stream);
+    }
     wake_.set();
 }
 
 void Output::closeStream(int32_t id) {
     MutexLock lock(outputMutex);
-    if (findLocked(id)) streams_[static_cast<size_t>(id)].reset();
+    if (Stream* stream = findLocked(id)) {
+        abandonWaitsOnLocked(stream);  // before it goes: no wait names a closed stream
+        streams_[static_cast<size_t>(id)].reset();
+    }
+    wake_.set();
+}
+
+void Output::startAfter(int32_t id, int32_t previousId) {
+    MutexLock lock(outputMutex);
+    Stream* stream = findLocked(id);
+    if (!stream) return;
+    Stream* previous = findLocked(previousId);
+    // Nothing to wait for, or it has played out already (the join came too
+    // late): the stream starts at once.
+    if (!previous || previous == stream || (!previous->started() && previous->playedToEnd())) {
+        stream->waitFor(nullptr);
+        stream->join();
+    } else {
+        stream->waitFor(previous);
+    }
     wake_.set();
 }
 

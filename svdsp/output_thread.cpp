@@ -53,7 +53,8 @@ Output::Decision Output::decideLocked(Sink& sink, size_t period, int rate) {
         wait.timeout = framesToWait(period - writable, rate);
         return wait;
     }
-    const bool starved = std::any_of(streams_.begin(), streams_.end(),
+    const bool starved = joinStarvedLocked(period) ||
+                         std::any_of(streams_.begin(), streams_.end(),
                                      [period](const auto& s)
                                          REQUIRES(outputMutex) { return s && s->starved(period); });
     if (!starved) {
@@ -83,8 +84,17 @@ Output::Decision Output::decideLocked(Sink& sink, size_t period, int rate) {
 size_t Output::mixLocked(std::span<double> bus, size_t period, bool paced) {
     std::fill(bus.begin(), bus.end(), 0.0);
     size_t longest = 0;
-    for (auto& stream : streams_)
-        if (stream) longest = std::max(longest, stream->mixInto(bus, period));
+    // Where a stream's data ended in this period: a stream waiting for it
+    // starts at that frame.
+    std::array<std::optional<size_t>, kMaxStreams> endedAt;
+    for (size_t i = 0; i < streams_.size(); ++i) {
+        Stream* stream = streams_[i].get();
+        if (!stream || !stream->started()) continue;
+        const size_t done = stream->mixInto(bus, period);
+        longest = std::max(longest, done);
+        if (!stream->started() && stream->playedToEnd()) endedAt[i] = done;
+    }
+    longest = std::max(longest, mixJoinsLocked(bus, period, endedAt));
     // A paced sink plays on in real time; the fast WAV sink gets what was played.
     return paced ? period : longest;
 }
@@ -112,6 +122,7 @@ void Output::run(Sink& sink, Format format) {
             if (params_.visFrame != visFrame) vis.configure(format, visFrame = params_.visFrame);
             for (auto& stream : streams_)
                 if (stream) stream->service();
+            startJoinsLocked();  // a stream whose data ended between two periods
             decision = decideLocked(sink, period, format.rate);
             if (decision.mix) {
                 frames = mixLocked(bus, period, sink.paced());

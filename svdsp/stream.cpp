@@ -7,6 +7,9 @@
 // Rules kept: a 0-byte answer ends the data; once the rest is played, or a
 // fade-out has ended, playedOut is set and one more request is raised, so the
 // decoder thread notices the end even though it only looks when asked.
+// A stream waiting to join another (outStartAfter) asks and queues like a
+// playing one but mixes nothing until the output joins it; its frame counter
+// counts only what is mixed.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -67,6 +70,14 @@ bool Stream::starved(size_t frames) const {
     return started_ && !ended_ && bufferedFrames() < frames;
 }
 
+bool Stream::endsWithin(size_t frames) const {
+    return started_ && ended_ && bufferedFrames() <= frames;
+}
+
+bool Stream::holds(size_t frames) const {
+    return ended_ || bufferedFrames() >= frames;
+}
+
 void Stream::request(int32_t bytes) {
     record_.bytes = bytes;
     asked_ = bytes;
@@ -84,7 +95,7 @@ void Stream::service() {
             static_cast<int32_t>(std::min(buffer_.size() / frameBytes, size_t{1024}) * frameBytes));
         return;
     }
-    if (!started_ || ended_) return;
+    if (!(started_ || waiting_) || ended_) return;
     // Asked again once half the queue is played: the decoder then answers
     // many periods at a time and decodes while the output mixes, instead of
     // both waking each other for every period.
@@ -98,10 +109,11 @@ void Stream::takeAnswer() {
     ready_.reset();
     outstanding_ = false;
     const int32_t supplied = std::clamp(record_.bytes, 0, asked_);
-    if (!started_ || ended_) return;  // the answer to the played-out notice
+    if (!(started_ || waiting_) || ended_) return;  // the answer to the played-out notice
     if (supplied == 0) {
         ended_ = true;
-        if (bufferedFrames() == 0) finish();
+        // A waiting stream with nothing ends once it is joined (mixInto).
+        if (started_ && bufferedFrames() == 0) finish(true);
         return;
     }
     Format from{record_.sampleRate, record_.channels, record_.bits};
@@ -145,7 +157,10 @@ size_t Stream::mixInto(std::span<double> bus, size_t frames) {
     }
     readPos_ += done * channels;
     countPlayed(done);
-    if (envelope_.finished() || (ended_ && bufferedFrames() == 0)) finish();
+    if (envelope_.finished())
+        finish(false);
+    else if (ended_ && bufferedFrames() == 0)
+        finish(true);
     return done;
 }
 
@@ -160,8 +175,9 @@ void Stream::countPlayed(size_t frames) {
         .fetch_add(static_cast<int32_t>(whole), std::memory_order_relaxed);
 }
 
-void Stream::finish() {
+void Stream::finish(bool byEndOfData) {
     started_ = false;
+    playedToEnd_ = byEndOfData;
     queued_.clear();
     readPos_ = 0;
     converter_.reset();
@@ -184,29 +200,59 @@ void Stream::clear() {
     playedFraction_ = 0;
     ended_ = false;
     notifyPending_ = false;
+    playedToEnd_ = false;
+    waiting_ = false;
+    follows_ = nullptr;
     storeShared(record_.playedOut, 0);
     storeShared(record_.framesPlayed, 0);
 }
 
 void Stream::fadeIn(int milliseconds, int mode) {
     // An answer given while the stream stood still (to the played-out
-    // notice) says nothing about the data from now on.
-    if (!started_) dropAnswerGiven();
+    // notice) says nothing about the data from now on; a waiting stream's
+    // answers are the data it waited with, and are kept.
+    if (!started_ && !waiting_) dropAnswerGiven();
+    if (!waiting_) ended_ = false;
     started_ = true;
-    ended_ = false;
+    waiting_ = false;
+    follows_ = nullptr;
     notifyPending_ = false;
+    playedToEnd_ = false;
     storeShared(record_.playedOut, 0);
     envelope_.fadeIn(fadeFrames(milliseconds, output_.rate), mode);
 }
 
 void Stream::fadeOut(int milliseconds, int mode) {
+    waiting_ = false;
+    follows_ = nullptr;
     if (!started_) {  // nothing plays: the stop is complete at once
         storeShared(record_.playedOut, 1);
         notifyPending_ = true;
         return;
     }
     envelope_.fadeOut(fadeFrames(milliseconds, output_.rate), mode);
-    if (envelope_.finished()) finish();
+    if (envelope_.finished()) finish(false);
+}
+
+void Stream::waitFor(const Stream* previous) {
+    if (!started_ && !waiting_) {  // as fadeIn: nothing from before is kept
+        dropAnswerGiven();
+        ended_ = false;
+    }
+    // A stream that plays stops where it is; what it has queued waits too.
+    started_ = false;
+    waiting_ = true;
+    follows_ = previous;
+    notifyPending_ = false;
+    playedToEnd_ = false;
+    storeShared(record_.playedOut, 0);
+}
+
+void Stream::join() {
+    waiting_ = false;
+    follows_ = nullptr;
+    started_ = true;
+    envelope_.fadeIn(0, 0);  // full level, every sample as supplied
 }
 
 }  // namespace sv::dsp

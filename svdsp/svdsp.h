@@ -1,11 +1,12 @@
 /* The exported interface of the output library svdsp: sound output, two or
    more streams mixed at once, fades, the 12-band equaliser, its response and
-   spectrum energy. Flat C functions; nothing is thrown across this boundary.
+   spectrum energy, gapless joins. Flat C functions; nothing is thrown across
+   this boundary.
 
    Threads. The library mixes on one thread of its own (the output thread).
    A stream belongs to the decoder thread that created it: that thread answers
-   its data requests and calls outClear, outFadeIn, outFadeOut and
-   outCloseStream for it. Every other call may come from any thread. */
+   its data requests and calls outClear, outFadeIn, outFadeOut, outStartAfter
+   and outCloseStream for it. Every other call may come from any thread. */
 #pragma once
 
 #include <stddef.h>
@@ -114,6 +115,19 @@ SV_EXPORT void outFadeOut(int32_t stream, int32_t milliseconds, int32_t mode);
 /* Releases the stream; its record is invalid afterwards. Never blocks on the
    output thread. */
 SV_EXPORT void outCloseStream(int32_t stream);
+/* A gapless join: `stream` (new, or cleared) starts right after `previous`.
+   From the call on it asks for data and fills its queue like a playing
+   stream, but is silent; once `previous` has played the last frame of its
+   data, `stream` is mixed from the next frame on, in the same period, at
+   full level without a fade, so that no frame is lost, added or repeated
+   between the two. If `previous` stops any other way first (outFadeOut of
+   any length, outClear, outCloseStream), `stream` stays silent. If
+   `previous` is not a stream, is `stream` itself, or has already played to
+   the end of its data, `stream` starts at once. outClear, outFadeIn,
+   outFadeOut and outCloseStream on `stream` end the waiting as they end
+   playing. framesPlayed counts only the frames mixed. A stream that plays
+   when this is called stops where it is and waits with what it holds. */
+SV_EXPORT void outStartAfter(int32_t stream, int32_t previous);
 /* Shuts the output down (output thread, sink, SDL). Open streams stay valid
    until outCloseStream; a later outInit or outNewStream opens it again. */
 SV_EXPORT void outFree(void);

@@ -16,6 +16,10 @@ extern "C" SV_EXPORT void inPlay(uint32_t instance, int32_t fadeMs, int32_t fade
     post(instance, IN_CMD_Play, inFadeCmd{fadeMs, fadeMode});
 }
 
+extern "C" SV_EXPORT void inPlayAfter(uint32_t instance, uint32_t previous) {
+    post(instance, IN_CMD_PlayAfter, inPlayAfterCmd{previous});
+}
+
 extern "C" SV_EXPORT void inStop(uint32_t instance, int32_t fadeMs, int32_t fadeMode) {
     post(instance, IN_CMD_Stop, inFadeCmd{fadeMs, fadeMode});
 }

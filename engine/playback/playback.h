@@ -18,6 +18,21 @@ void releaseOpenContextOf(uint32_t instance);
 // The contexts the engine holds now.
 size_t liveOpenContextCount();
 
+// ---- Output streams of instances (output_streams.cpp) --------------------------
+
+// Which output stream each instance plays through, for joins between
+// instances. A stream host registers its stream once it has one and
+// unregisters it before closing it.
+void registerOutputStream(uint32_t instance, int32_t stream);
+void unregisterOutputStream(uint32_t instance);
+// The instance's stream, or -1.
+int32_t outputStreamOf(uint32_t instance);
+// outStartAfter(stream, the stream of `previous`), looked up and called under
+// the table's lock, so that the stream named is still `previous`'s and not
+// one reopened under the same number; an instance without a stream is -1,
+// and `stream` starts at once.
+void startOutputAfter(int32_t stream, uint32_t previous);
+
 // ---- Status blocks (status_block.cpp) -----------------------------------------
 
 // One instance's right to write a status block that other instances may name

@@ -15,6 +15,8 @@
 //    at once;
 //  - a player that keeps its file open at the end gets IN_RE_Eof once per
 //    run to the end, with the status "stopped";
+//  - a join (IN_CMD_PlayAfter) names the stream of another instance only
+//    while that instance has it registered (output_streams.cpp);
 //  - the status block is written only while this instance owns it
 //    (StatusBlockWriter): a stream fading out after a cross-fade leaves the
 //    new stream's status alone;
@@ -103,6 +105,9 @@ class StreamHost {
             case IN_CMD_Play:
                 play(blockOf<inFadeCmd>(message));
                 break;
+            case IN_CMD_PlayAfter:
+                playAfter(blockOf<inPlayAfterCmd>(message).previous);
+                break;
             case IN_CMD_Stop:
                 stop(blockOf<inFadeCmd>(message));
                 break;
@@ -170,8 +175,26 @@ class StreamHost {
     }
 
     void play(const inFadeCmd& fade) {
-        if (!open_ || playing_ || !player_.acts()) return;
-        if (streamId_ < 0 && !openOutput()) return;
+        if (!beginPlay()) return;
+        outFadeIn(streamId_, fade.fadeMs, fade.fadeMode);
+        endPlay();
+    }
+
+    // A gapless join: played like `play` without a fade, but the output
+    // holds the stream back, decoded ahead, until `previous`'s stream has
+    // played its last frame. The position stays at the base meanwhile (no
+    // frame counts until one is heard).
+    void playAfter(uint32_t previous) {
+        if (!beginPlay()) return;
+        startOutputAfter(streamId_, previous);
+        endPlay();
+    }
+
+    // The start of a play: false when the command does not fit or no
+    // output stream can be had.
+    bool beginPlay() {
+        if (!open_ || playing_ || !player_.acts()) return false;
+        if (streamId_ < 0 && !openOutput()) return false;
         playing_ = true;
         if (timer_ == 0) timer_ = sv::setTimer(self_, 0, kPositionTickMs);
         endReached_ = false;
@@ -179,7 +202,10 @@ class StreamHost {
         setStatus(SV_STATUS_SEEKING);
         if (source_->seekable()) source_->seek(positionBase_);
         outClear(streamId_);
-        outFadeIn(streamId_, fade.fadeMs, fade.fadeMode);
+        return true;
+    }
+
+    void endPlay() {
         storeShared(stream_->framesPlayed, 0);
         setStatus(SV_STATUS_PLAYING);
     }
@@ -275,11 +301,14 @@ class StreamHost {
         }
         streamId_ = stream;
         stream_ = record;
+        registerOutputStream(self_, stream);
         dataRequest_.assign(1, *static_cast<const sv::Event*>(record->dataRequest));
         return true;
     }
 
+    // Leaves the stream (open) to whoever holds it; no join names it any more.
     void forgetStream() {
+        if (streamId_ >= 0) unregisterOutputStream(self_);
         streamId_ = -1;
         stream_ = nullptr;
         dataRequest_.clear();
@@ -387,8 +416,9 @@ class StreamHost {
 
     void shutDown() {
         stopTicking();
-        if (streamId_ >= 0) outCloseStream(streamId_);
-        forgetStream();
+        const int32_t stream = streamId_;
+        forgetStream();  // unregistered before it closes
+        if (stream >= 0) outCloseStream(stream);
         closeSource();
         status_.release();
     }

@@ -1,9 +1,6 @@
-// Playback control end to end: an installation whose plugins folder holds
-// the real decoders and the test decoder (tdec1.dec, tdec2.dec), the output
-// going to the fast WAV sink (at most twenty times real time), and a window
-// target of the test's receiving the replies. The WAV file holds exactly the
-// frames that were mixed, so the played audio is checked against the source
-// frame by frame, fades included.
+// Playback control end to end (playback_fixture.h). The WAV file holds
+// exactly the frames that were mixed, so the played audio is checked against
+// the source frame by frame, fades included.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -26,6 +23,7 @@
 #include "decoders/tests/fixtures.h"
 #include "engine/engine.h"
 #include "engine/playback/playback.h"
+#include "engine/playback/tests/playback_fixture.h"
 #include "engine/runtime/config.h"
 #include "id3/id3.h"
 #include "platform/debug_output.h"
@@ -33,8 +31,6 @@
 #include "platform/shared_field.h"
 #include "platform/thread.h"
 #include "svdsp/svdsp.h"
-#include "tests/support/debug_capture.h"
-#include "tests/support/engine_installation.h"
 #include "tests/support/instance_replies.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,98 +84,7 @@ std::function<double(size_t)> fadingOut(size_t length) {
     return [length](size_t k) { return 1.0 - double(k) / double(length); };
 }
 
-class PlaybackControl : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        sv::test::makeEngineInstallation(dir);
-        sv::test::installPlugin(dir, MPG123_DECODER, "mpg123.dec");
-        sv::test::installPlugin(dir, SNDFILE_DECODER, "sndfile.dec");
-        sv::test::installPlugin(dir, TEST_DECODER, "tdec1.dec");
-        sv::test::installPlugin(dir, TEST_DECODER, "tdec2.dec");
-        // Fast, but no more than twenty times real time: a test may have to
-        // act while a stream still plays, even when a busy machine holds its
-        // thread up for a while.
-        setenv("SVDSP_SINK", ("wav:" + dir.file("out.wav") + ",fast=20").c_str(), 1);
-        outFree();  // the next stream opens the output with this sink
-        initPlugins();
-        window = sv::registerWindowTarget();
-    }
-
-    void TearDown() override {
-        stopInstances();
-        freePlugins();
-        outFree();
-        sv::unregisterWindowTarget(window);
-        unsetenv("SVDSP_SINK");
-        unsetenv("XDG_CONFIG_HOME");
-    }
-
-    uint32_t open(const std::string& file) {
-        const uint32_t instance = inOpen(file.c_str(), window, &block, &context);
-        if (instance) started.push_back(instance);
-        return instance;
-    }
-
-    uint32_t openNext() {
-        const uint32_t instance = inOpenNext(&context);
-        if (instance) started.push_back(instance);
-        return instance;
-    }
-
-    void stopInstances() {
-        for (uint32_t instance : started) stopPlugin(instance);
-        started.clear();
-    }
-
-    Reply next() { return sv::test::nextReply(window); }
-    std::vector<Reply> until(const Reply& last) { return sv::test::repliesUntil(window, last); }
-
-    // The replies of one instance, taken from the window until it closed;
-    // those of other instances are kept for later.
-    std::vector<Reply> untilClosed(uint32_t instance) {
-        std::vector<Reply> mine;
-        for (auto it = others.begin(); it != others.end();) {
-            if (it->instance != instance) {
-                ++it;
-                continue;
-            }
-            mine.push_back(*it);
-            it = others.erase(it);
-        }
-        while (mine.empty() || mine.back() != event(IN_RE_Closed, instance)) {
-            const Reply reply = next();
-            if (reply.message == 0) break;
-            (reply.instance == instance ? mine : others).push_back(reply);
-        }
-        return mine;
-    }
-
-    int32_t field(int32_t playStatus::*member) { return sv::loadShared(block.*member); }
-
-    std::string writeWav(const std::string& name, const Pcm& pcm) {
-        const std::string path = dir.file(name);
-        sv::test::writeWav(path, pcm);
-        return path;
-    }
-
-    static void writeText(const std::string& path) { std::ofstream(path) << "no audio here\n"; }
-
-    // What the output played: complete once freePlugins has shut the output
-    // down, before it ends the instances.
-    Pcm played() {
-        stopInstances();
-        freePlugins();
-        return sv::test::readWav(dir.file("out.wav"));
-    }
-
-    sv::test::TempDir dir;
-    sv::test::DebugCapture debug;
-    sv::TargetId window = 0;
-    playStatus block{};
-    openContext* context = nullptr;
-    std::vector<uint32_t> started;
-    std::vector<Reply> others;
-};
+class PlaybackControl : public sv::engine::test::PlaybackFixture {};
 
 TEST_F(PlaybackControl, SeekWhileStoppedStopWithAFadeAndResumeToTheEnd) {
     const Pcm tone = sv::test::tone(kRate, 2, 16, 20.0);
@@ -499,9 +404,15 @@ TEST_F(PlaybackControl, PriorityBroadcastsAndDetachReachTheHostThread) {
     inPlay(id, 0, 0);
     until(status(id, 1));
     const size_t freeWhilePlaying = freeStreams();
+    const int32_t stream = outputStreamOf(id);
+    ASSERT_GE(stream, 0);
     pluginMsgX(id, IN_CMD_Detach);
     ASSERT_TRUE(svJoinPluginThread(instanceInfoById(id)->threadHandle, UINT32_MAX));
     EXPECT_EQ(freeStreams(), freeWhilePlaying);
+    EXPECT_EQ(outputStreamOf(id), -1);  // no join names it any more
+    // The test took it over: it closes it, or the stream, still playing and
+    // never answered, would hold up the fast sink of every later test.
+    outCloseStream(stream);
 }
 
 }  // namespace
