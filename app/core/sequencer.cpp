@@ -35,10 +35,6 @@ constexpr int32_t kJoinLeadMs = 3000;
 constexpr size_t kSongInfoSize = 544;
 constexpr size_t kSongTitleOffset = 260;
 
-// Until the engine can start a stream after another, no join is made.
-constexpr bool kGaplessJoins = false;
-void startAfter(uint32_t, uint32_t) {}
-
 bool setting(const char* key) {
     return configBool(key, 0) != 0;
 }
@@ -343,7 +339,7 @@ void Sequencer::openOk(uint32_t instance, const inOpenOkRec& opened) {
         // playing one.
         join_.context = nullptr;  // freed by the engine once it opened
         join_.opened = true;
-        startAfter(instance, playHandle_);
+        inPlayAfter(instance, playHandle_);
         return;
     }
     if (instance == 0 || instance != openingHandle_) {
@@ -496,7 +492,10 @@ void Sequencer::seekBy(int64_t deltaMs) {
 
 void Sequencer::seekTo(int32_t ms) {
     if (playHandle_ == 0) return;
+    // A seek ends the output's wait for the end of this stream: the join is
+    // dropped and made again by the next tick.
     dropJoin();
+    joinTried_ = false;
     sliderPosition_ = std::max(ms, 0);
     inSeek(playHandle_, sliderPosition_);
     seeking_ = true;
@@ -534,7 +533,6 @@ Sequencer::SequenceSettings Sequencer::sequenceSettings() {
 }
 
 void Sequencer::gaplessTrigger() {
-    if (!kGaplessJoins) return;
     if (playHandle_ == 0 || !playWanted_ || join_.handle != 0 || joinTried_ ||
         openingHandle_ != 0 || seeking_ || !(playFlags_ & SV_OPENED_OUTPUT) ||
         status_->status != SV_STATUS_PLAYING)
