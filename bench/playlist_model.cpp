@@ -14,9 +14,6 @@
 // compares the texts as they are.
 // Last line: "playlist_model ratio <ours/reference time>".
 #include <benchmark/benchmark.h>
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/collation_key.h"
 #include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "platform/debug_output.h"
@@ -157,36 +155,8 @@ void keyedContainers(benchmark::State& state, KeyOf keyOf) {
     }
 }
 
-// The model's collation key: the collator's sort key with its terminating
-// zero, then the lower-cased text.
-class CollationKeyOf {
-  public:
-    CollationKeyOf() {
-        UErrorCode status = U_ZERO_ERROR;
-        collator_.reset(icu::Collator::createInstance(icu::Locale(kLocale), status));
-        collator_->setStrength(icu::Collator::SECONDARY);
-    }
-
-    std::string operator()(std::string_view text) {
-        const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(
-            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-        int32_t size =
-            collator_->getSortKey(utf16, buffer_.data(), static_cast<int32_t>(buffer_.size()));
-        if (size_t(size) > buffer_.size()) {
-            buffer_.resize(size_t(size));
-            size = collator_->getSortKey(utf16, buffer_.data(), size);
-        }
-        std::string key(reinterpret_cast<const char*>(buffer_.data()), size_t(size));
-        return key += sv::lowerCase(text);
-    }
-
-  private:
-    std::unique_ptr<icu::Collator> collator_;
-    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(512);
-};
-
 void collatingContainers(benchmark::State& state) {
-    CollationKeyOf keyOf;
+    sv::bench::CollationKeyOf keyOf(kLocale);
     keyedContainers(state, [&](std::string_view text) { return keyOf(text); });
 }
 

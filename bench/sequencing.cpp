@@ -12,9 +12,6 @@
 // way and sorts and searches the keys bytewise.
 // Last line: "sequencing ratio <ours/reference time>".
 #include <benchmark/benchmark.h>
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +27,9 @@
 #include <vector>
 
 #include "app/core/engine_events.h"
+#include "app/core/quiet_sequencer_view.h"
 #include "app/core/sequencer.h"
-#include "app/core/sequencer_view.h"
+#include "bench/collation_key.h"
 #include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "engine/playlist_ptr.h"
@@ -116,17 +114,6 @@ const std::vector<Answer>& answers() {
     return made;
 }
 
-class SilentView : public sv::app::SequencerView {
-  public:
-    void showTitles(const std::string&, const std::string&) override {}
-    void setSeekMaximum(int32_t) override {}
-    void setSeekEnabled(bool) override {}
-    void showStreamTitle(const std::string&) override {}
-    void showInformation(const std::string&) override {}
-    void showError(const std::string&) override {}
-    int32_t chooseDiscOpenFlags(const std::string&) override { return -1; }
-};
-
 std::vector<sv::app::EngineMessage> answerMessages() {
     std::vector<sv::app::EngineMessage> messages;
     for (const Answer& answer : answers()) {
@@ -146,7 +133,7 @@ std::vector<sv::app::EngineMessage> answerMessages() {
 
 void ours(benchmark::State& state) {
     const sv::TargetId host = sv::registerWindowTarget();
-    SilentView view;
+    sv::app::QuietSequencerView view;
     sv::PlaylistPtr favorites{createPlaylist(0)};
     const std::vector<sv::app::EngineMessage> messages = answerMessages();
     {
@@ -170,36 +157,8 @@ void ours(benchmark::State& state) {
     sv::unregisterWindowTarget(host);
 }
 
-// The playlist's collation key: the collator's sort key, then the
-// lower-cased text.
-class CollationKeyOf {
-  public:
-    CollationKeyOf() {
-        UErrorCode status = U_ZERO_ERROR;
-        collator_.reset(icu::Collator::createInstance(icu::Locale(kLocale), status));
-        collator_->setStrength(icu::Collator::SECONDARY);
-    }
-
-    std::string operator()(std::string_view text) {
-        const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(
-            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-        int32_t size =
-            collator_->getSortKey(utf16, buffer_.data(), static_cast<int32_t>(buffer_.size()));
-        if (size_t(size) > buffer_.size()) {
-            buffer_.resize(size_t(size));
-            size = collator_->getSortKey(utf16, buffer_.data(), size);
-        }
-        std::string key(reinterpret_cast<const char*>(buffer_.data()), size_t(size));
-        return key += sv::lowerCase(text);
-    }
-
-  private:
-    std::unique_ptr<icu::Collator> collator_;
-    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(512);
-};
-
 void reference(benchmark::State& state) {
-    CollationKeyOf keyOf;
+    sv::bench::CollationKeyOf keyOf(kLocale);
     const size_t count = library().size();
     std::vector<std::string> descs(count);
     std::vector<int32_t> times(count), sizes(count);

@@ -21,18 +21,6 @@ void putText(std::vector<std::byte>& block, std::size_t offset, std::string_view
     // The rest of the field, terminator included, is already zero.
 }
 
-void putInt32(std::vector<std::byte>& block, std::size_t offset, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) block[offset + i] = std::byte((bits >> (8 * i)) & 0xFF);
-}
-
-std::int32_t getInt32(std::span<const std::byte> block, std::size_t offset) {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= std::to_integer<std::uint32_t>(block[offset + i]) << (8 * i);
-    return static_cast<std::int32_t>(bits);
-}
-
 // The zero-terminated text of a field, or nothing when the field holds no
 // terminator.
 std::optional<std::string> getText(std::span<const std::byte> block, std::size_t offset) {
@@ -60,8 +48,8 @@ std::vector<std::byte> encodeDragRecord(const DragRecord& record) {
     putText(block, kDragRecordFileOffset, record.file);
     putText(block, kDragRecordCaptionOffset, record.caption);
     putText(block, kDragRecordCommandOffset, record.command);
-    putInt32(block, kDragRecordTagOffset, record.tagNumber);
-    putInt32(block, kDragRecordDataOffset, record.data);
+    putRecordInt32(block, kDragRecordTagOffset, record.tagNumber);
+    putRecordInt32(block, kDragRecordDataOffset, record.data);
     return block;
 }
 
@@ -78,9 +66,21 @@ std::optional<DragRecord> decodeDragRecord(std::span<const std::byte> block,
     record.file = std::move(*file);
     record.caption = std::move(*caption);
     record.command = std::move(*command);
-    record.tagNumber = getInt32(block, kDragRecordTagOffset);
-    record.data = getInt32(block, kDragRecordDataOffset);
+    record.tagNumber = recordInt32(block, kDragRecordTagOffset);
+    record.data = recordInt32(block, kDragRecordDataOffset);
     return record;
+}
+
+void putRecordInt32(std::vector<std::byte>& block, std::size_t offset, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) block[offset + i] = std::byte((bits >> (8 * i)) & 0xFF);
+}
+
+std::int32_t recordInt32(std::span<const std::byte> block, std::size_t offset) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= std::to_integer<std::uint32_t>(block[offset + i]) << (8 * i);
+    return static_cast<std::int32_t>(bits);
 }
 
 }  // namespace sv::controls

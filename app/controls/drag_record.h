@@ -61,4 +61,9 @@ std::vector<std::byte> encodeDragRecord(const DragRecord& record);
 std::optional<DragRecord> decodeDragRecord(std::span<const std::byte> block,
                                            std::string_view signature = kListItemSignature);
 
+// The records' int32 fields: little-endian at `offset` of a block long
+// enough to hold them.
+void putRecordInt32(std::vector<std::byte>& block, std::size_t offset, std::int32_t value);
+std::int32_t recordInt32(std::span<const std::byte> block, std::size_t offset);
+
 }  // namespace sv::controls
