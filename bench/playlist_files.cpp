@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/music_library.h"
 #include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "platform/debug_output.h"
@@ -37,17 +38,6 @@ constexpr int kArtists = 100;
 constexpr int kAlbumsPerArtist = 10;
 constexpr int kTracksPerAlbum = 100;  // 100,000 lines
 constexpr int kIterations = 5;
-
-std::string artistName(int artist) {
-    static const char* const kStems[] = {
-        "\u00C6r\u00F8sk\u00F8bing Ensemble",
-        "The Quiet Harbour",
-        "\u0421\u0435\u0432\u0435\u0440\u043D\u044B\u0439 \u0412\u0435\u0442\u0435\u0440",
-        "Northern Lights",
-        "Caf\u00E9 Orchestra",
-        "Slow Rivers"};
-    return std::string(kStems[artist % 6]) + " " + std::to_string(artist);
-}
 
 // The benchmark's folder in a tmpfs, removed at exit.
 class WorkFolder {
@@ -89,7 +79,7 @@ const std::string& nativeM3uFile() {
 Playlist libraryPlaylist(const std::string& root, char separator) {
     Playlist pl = createPlaylist(0);
     for (int artist = 0; artist < kArtists; ++artist) {
-        const std::string artistFolder = root + artistName(artist) + separator;
+        const std::string artistFolder = root + sv::bench::artistName(artist) + separator;
         for (int album = 0; album < kAlbumsPerArtist; ++album) {
             const std::string albumFolder =
                 artistFolder + "Album " + std::to_string(album) + separator;

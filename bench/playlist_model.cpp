@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/collation_key.h"
+#include "bench/music_library.h"
 #include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "platform/debug_output.h"
@@ -33,61 +34,19 @@
 
 namespace {
 
-constexpr int kArtists = 100;
-constexpr int kAlbumsPerArtist = 10;
-constexpr int kTracksPerAlbum = 99;  // 100 + 1,000 + 98,900 = 100,000 lines
 constexpr int kIterations = 3;
 // The locale of the run, for the model (through LC_ALL) and the reference.
 constexpr char kLocale[] = "en_US";
 
-struct Entry {
-    std::string name;
-    std::string desc;
-    int32_t level;
-    int32_t flags;
-};
-
-std::string artistName(int artist) {
-    // Every other artist has a name with letters beyond ASCII, upper and lower case.
-    static const char* const kStems[] = {
-        "\u00C6r\u00F8sk\u00F8bing Ensemble",
-        "The Quiet Harbour",
-        "\u0421\u0435\u0432\u0435\u0440\u043D\u044B\u0439 \u0412\u0435\u0442\u0435\u0440",
-        "Northern Lights",
-        "Caf\u00E9 Orchestra",
-        "Slow Rivers"};
-    return std::string(kStems[artist % 6]) + " " + std::to_string(artist);
-}
-
-std::vector<Entry> libraryEntries() {
-    std::vector<Entry> entries;
-    entries.reserve(100'000);
-    for (int artist = 0; artist < kArtists; ++artist) {
-        const std::string artistFolder = "/music/" + artistName(artist);
-        entries.push_back({artistFolder, "", 0, 0x408});
-        for (int album = 0; album < kAlbumsPerArtist; ++album) {
-            const std::string albumFolder = artistFolder + "/Album " + std::to_string(album);
-            entries.push_back({albumFolder, "", 1, 0x408});
-            for (int track = 0; track < kTracksPerAlbum; ++track) {
-                const std::string title = "Song " + std::to_string((track * 37 + album) % 500);
-                entries.push_back(
-                    {albumFolder + "/" + std::to_string(track + 1) + " - " + title + ".mp3", title,
-                     2, 0});
-            }
-        }
-    }
-    return entries;
-}
-
-const std::vector<Entry>& library() {
-    static const std::vector<Entry> entries = libraryEntries();
+const std::vector<sv::bench::LibraryLine>& library() {
+    static const std::vector<sv::bench::LibraryLine> entries = sv::bench::musicLibrary(false);
     return entries;
 }
 
 void playlistModel(benchmark::State& state) {
     for (auto _ : state) {
         Playlist pl = createPlaylist(0);
-        for (const Entry& entry : library()) {
+        for (const sv::bench::LibraryLine& entry : library()) {
             PlLine line{};
             line.flags = entry.flags;
             line.level = entry.level;
@@ -131,7 +90,7 @@ void keyedContainers(benchmark::State& state, KeyOf keyOf) {
     for (auto _ : state) {
         std::vector<std::string> names;
         names.reserve(library().size());
-        for (const Entry& entry : library()) names.push_back(entry.name);
+        for (const sv::bench::LibraryLine& entry : library()) names.push_back(entry.name);
         std::vector<Keyed> byFileName;
         byFileName.reserve(names.size());
         for (const std::string& name : names)
@@ -168,7 +127,7 @@ void bytewiseContainers(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::string> names;
         names.reserve(library().size());
-        for (const Entry& entry : library()) names.push_back(entry.name);
+        for (const sv::bench::LibraryLine& entry : library()) names.push_back(entry.name);
         std::stable_sort(names.begin(), names.end(),
                          [](const std::string& a, const std::string& b) {
                              return fileNameOf(a) < fileNameOf(b);

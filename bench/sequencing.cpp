@@ -30,6 +30,7 @@
 #include "app/core/quiet_sequencer_view.h"
 #include "app/core/sequencer.h"
 #include "bench/collation_key.h"
+#include "bench/music_library.h"
 #include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "engine/playlist_ptr.h"
@@ -39,56 +40,14 @@
 
 namespace {
 
-constexpr int kArtists = 100;
-constexpr int kAlbumsPerArtist = 10;
-constexpr int kTracksPerAlbum = 99;  // 100 + 1,000 + 98,900 = 100,000 lines
 constexpr int kAnswers = 10000;
 constexpr int kIterations = 5;
 constexpr char kLocale[] = "en_US";
 
-struct Entry {
-    std::string name;
-    std::string desc;
-    int32_t level;
-    int32_t flags;
-};
-
-std::string artistName(int artist) {
-    static const char* const kStems[] = {
-        "\u00C6r\u00F8sk\u00F8bing Ensemble",
-        "The Quiet Harbour",
-        "\u0421\u0435\u0432\u0435\u0440\u043D\u044B\u0439 \u0412\u0435\u0442\u0435\u0440",
-        "Northern Lights",
-        "Caf\u00E9 Orchestra",
-        "Slow Rivers"};
-    return std::string(kStems[artist % 6]) + " " + std::to_string(artist);
-}
-
 // Every line known already (a description each), so a refresh asks the
 // scanner about nothing and both sides do the same work.
-std::vector<Entry> libraryEntries() {
-    std::vector<Entry> entries;
-    entries.reserve(100'000);
-    for (int artist = 0; artist < kArtists; ++artist) {
-        const std::string artistFolder = "/music/" + artistName(artist);
-        entries.push_back({artistFolder, artistName(artist), 0, flBranch | flFolder});
-        for (int album = 0; album < kAlbumsPerArtist; ++album) {
-            const std::string albumFolder = artistFolder + "/Album " + std::to_string(album);
-            entries.push_back(
-                {albumFolder, "Album " + std::to_string(album), 1, flBranch | flFolder});
-            for (int track = 0; track < kTracksPerAlbum; ++track) {
-                const std::string title = "Song " + std::to_string((track * 37 + album) % 500);
-                entries.push_back(
-                    {albumFolder + "/" + std::to_string(track + 1) + " - " + title + ".mp3", title,
-                     2, 0});
-            }
-        }
-    }
-    return entries;
-}
-
-const std::vector<Entry>& library() {
-    static const std::vector<Entry> entries = libraryEntries();
+const std::vector<sv::bench::LibraryLine>& library() {
+    static const std::vector<sv::bench::LibraryLine> entries = sv::bench::musicLibrary(true);
     return entries;
 }
 
@@ -141,7 +100,7 @@ void ours(benchmark::State& state) {
         sv::app::EngineEvents events(sequencer, view, favorites.get(), "");
         Playlist pl = sequencer.playlist();
         plClear(pl);
-        for (const Entry& entry : library()) {
+        for (const sv::bench::LibraryLine& entry : library()) {
             PlLine line{};
             line.flags = entry.flags;
             line.level = entry.level;
@@ -171,7 +130,7 @@ void reference(benchmark::State& state) {
         std::shuffle(shuffled.begin(), shuffled.end(), random);
         std::vector<std::string> keys;
         keys.reserve(count);
-        for (const Entry& entry : library()) keys.push_back(keyOf(entry.name));
+        for (const sv::bench::LibraryLine& entry : library()) keys.push_back(keyOf(entry.name));
         std::vector<int32_t> byPath(count);
         std::iota(byPath.begin(), byPath.end(), 0);
         std::stable_sort(byPath.begin(), byPath.end(),
