@@ -45,7 +45,8 @@ inline std::vector<LibraryLine> musicLibrary(bool describeFolders) {
         for (int album = 0; album < kAlbumsPerArtist; ++album) {
             const std::string albumName = "Album " + std::to_string(album);
             const std::string albumFolder = artistFolder + "/" + albumName;
-            lines.push_back({albumFolder, describeFolders ? albumName : "", 1, flBranch | flFolder});
+            lines.push_back(
+                {albumFolder, describeFolders ? albumName : "", 1, flBranch | flFolder});
             for (int track = 0; track < kTracksPerAlbum; ++track) {
                 const std::string title = "Song " + std::to_string((track * 37 + album) % 500);
                 lines.push_back(

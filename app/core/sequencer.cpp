@@ -288,14 +288,16 @@ void Sequencer::openCurrent() {
 }
 
 void Sequencer::postScan(int direction) {
-    // A whole pass without an open: stop walking.
-    if (++failedOpensInRow_ >= std::max(order_.playableCount(), 1)) {
-        failedOpensInRow_ = 0;
-        playWanted_ = false;
-        openDeferred_ = true;
-        return;
-    }
+    if (walkedAWholePass()) return;
     pluginMsgFromX(static_cast<uintptr_t>(direction), host_, CMD_Scan);
+}
+
+bool Sequencer::walkedAWholePass() {
+    if (++failedOpensInRow_ < std::max(order_.playableCount(), 1)) return false;
+    failedOpensInRow_ = 0;
+    playWanted_ = false;
+    openDeferred_ = true;
+    return true;
 }
 
 void Sequencer::closeStream(uint32_t handle) {
@@ -312,10 +314,9 @@ void Sequencer::startOpened(uint32_t instance, int32_t flags) {
     }
 }
 
-void Sequencer::announceStream(uint32_t instance, const inOpenOkRec& opened) {
+void Sequencer::announceStream(const inOpenOkRec& opened) {
     const bool ownOutput = (opened.flags & SV_OPENED_OWN_OUTPUT) && !setting("noSampler");
     sendTo("insampler", ownOutput ? SMP_CMD_Start : SMP_CMD_Stop);
-    (void)instance;
     if (!(opened.flags & SV_OPENED_VIDEO)) view_.closeVideoWindow();
     const std::string title = fileTitle_.empty() ? titleOf(playlist_.get(), curFileN_) : fileTitle_;
     view_.showStreamTitle(title);
@@ -337,7 +338,6 @@ void Sequencer::openOk(uint32_t instance, const inOpenOkRec& opened) {
     if (instance != 0 && instance == join_.handle) {
         // The next file is ready: it starts right after the last frame of the
         // playing one.
-        join_.context = nullptr;  // freed by the engine once it opened
         join_.opened = true;
         inPlayAfter(instance, playHandle_);
         return;
@@ -347,7 +347,7 @@ void Sequencer::openOk(uint32_t instance, const inOpenOkRec& opened) {
         return;
     }
     openContext_ = nullptr;  // freed by the engine once it opened
-    announceStream(instance, opened);
+    announceStream(opened);
     if (closeAfterOpen_ != 0) closeStream(closeAfterOpen_);
     closeAfterOpen_ = 0;
     playHandle_ = instance;
@@ -362,22 +362,14 @@ void Sequencer::openOk(uint32_t instance, const inOpenOkRec& opened) {
 void Sequencer::openFailed(uint32_t instance) {
     stopPlugin(instance);
     if (instance != 0 && instance == join_.handle) {
-        join_ = {};
+        join_ = {};  // a failed early open drops the join
         return;
     }
     if (instance == 0 || instance != openingHandle_) return;
     seekMaximum_ = 0;
     view_.setSeekMaximum(0);
     openingHandle_ = inOpenNext(&openContext_);
-    if (openingHandle_ == 0) {
-        if (++failedOpensInRow_ >= std::max(order_.playableCount(), 1)) {
-            failedOpensInRow_ = 0;
-            playWanted_ = false;
-            openDeferred_ = true;
-        } else {
-            nextFile(scanDir_);
-        }
-    }
+    if (openingHandle_ == 0 && !walkedAWholePass()) nextFile(scanDir_);
     sendTo("insampler", SMP_CMD_Stop);
 }
 
@@ -416,54 +408,49 @@ void Sequencer::scan(int direction) {
 
 // ---- Play commands ------------------------------------------------------------------
 
-void Sequencer::play() {
+bool Sequencer::wantPlaying() {
     playWanted_ = true;
-    failedOpensInRow_ = 0;
-    if (openDeferred_)
+    failedOpensInRow_ = 0;  // another pass on request
+    if (openDeferred_) {
         openCurrent();
-    else if (playHandle_ != 0)
-        inPlay(playHandle_, 0, 0);
+        return false;
+    }
+    return playHandle_ != 0;
+}
+
+bool Sequencer::wantStopped() {
+    playWanted_ = false;
+    dropJoin();
+    return playHandle_ != 0;
+}
+
+void Sequencer::play() {
+    if (wantPlaying()) inPlay(playHandle_, 0, 0);
 }
 
 void Sequencer::stop() {
-    playWanted_ = false;
-    dropJoin();
-    if (playHandle_ != 0) inStop(playHandle_, 0, 0);
+    if (wantStopped()) inStop(playHandle_, 0, 0);
 }
 
 void Sequencer::play2() {
-    playWanted_ = true;
-    failedOpensInRow_ = 0;
-    if (openDeferred_) {
-        openCurrent();
-    } else if (playHandle_ != 0) {
-        dropJoin();
-        inSeek(playHandle_, 0);
-        inPlay(playHandle_, 0, 0);
-    }
+    if (!wantPlaying()) return;
+    dropJoin();
+    inSeek(playHandle_, 0);
+    inPlay(playHandle_, 0, 0);
 }
 
 void Sequencer::stop2() {
-    playWanted_ = false;
-    dropJoin();
-    if (playHandle_ == 0) return;
+    if (!wantStopped()) return;
     inStop(playHandle_, 0, 0);
     inSeek(playHandle_, 0);
 }
 
 void Sequencer::fadePlay() {
-    playWanted_ = true;
-    failedOpensInRow_ = 0;
-    if (openDeferred_)
-        openCurrent();
-    else if (playHandle_ != 0)
-        inPlay(playHandle_, crossfadeMs(), fadeMode());
+    if (wantPlaying()) inPlay(playHandle_, crossfadeMs(), fadeMode());
 }
 
 void Sequencer::fadeStop() {
-    playWanted_ = false;
-    dropJoin();
-    if (playHandle_ != 0) inStop(playHandle_, crossfadeMs(), fadeMode());
+    if (wantStopped()) inStop(playHandle_, crossfadeMs(), fadeMode());
 }
 
 void Sequencer::togglePlay() {
@@ -545,10 +532,10 @@ void Sequencer::gaplessTrigger() {
     const std::string file = plGetName(playlist_.get(), next);
     if (!decodedThroughOutput(curFile_) || !decodedThroughOutput(file)) return;
     *joinStatus_ = {};
-    openContext* context = nullptr;
-    const uint32_t handle = inOpen(file.c_str(), host_, joinStatus_.get(), &context);
+    // The context of an earlier join still unanswered is freed by this open.
+    const uint32_t handle = inOpen(file.c_str(), host_, joinStatus_.get(), &joinContext_);
     if (handle == 0) return;
-    join_ = {handle, next, false, settings, context};
+    join_ = {handle, next, false, settings};
 }
 
 void Sequencer::dropJoin() {
@@ -572,7 +559,7 @@ bool Sequencer::promoteJoin() {
     showTitlesOfSelection();
     std::swap(status_, joinStatus_);
     const inOpenOkRec opened{SV_OPENED_OUTPUT | (playFlags_ & SV_OPENED_NOT_SEEKABLE), 0, 0, 0};
-    announceStream(join.handle, opened);
+    announceStream(opened);
     playHandle_ = join.handle;
     playFile_ = curFile_;
     playFileN_ = curFileN_;

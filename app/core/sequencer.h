@@ -100,9 +100,6 @@ class Sequencer {
     void seekBy(int64_t deltaMs);
     // The slider was released at `ms`.
     void seekTo(int32_t ms);
-    // The slider as the sequencer set it.
-    int32_t seekMaximum() const { return seekMaximum_; }
-    bool seekEnabled() const { return seekEnabled_; }
     // The timer's slider position (the main window keeps it while dragged).
     void setSliderPosition(int32_t ms) { sliderPosition_ = ms; }
 
@@ -141,9 +138,6 @@ class Sequencer {
     bool playWanted() const { return playWanted_; }
     bool openDeferred() const { return openDeferred_; }
     bool seeking() const { return seeking_; }
-    bool crossfadeArmed() const { return crossfadeArmed_; }
-    // The next file opened early for a gapless join, or 0.
-    uint32_t joinHandle() const { return join_.handle; }
     // How many streams became current so far (a test hook's count).
     int64_t streamsOpened() const { return streamsOpened_; }
     // Position and length of the open stream (0 without one).
@@ -172,7 +166,6 @@ class Sequencer {
         int32_t line = -1;    // the line it plays
         bool opened = false;  // IN_RE_Open_Ok came: it waits for the join
         SequenceSettings settings;
-        openContext* context = nullptr;  // the engine's; never freed here
     };
 
     void openCurrent();
@@ -180,7 +173,15 @@ class Sequencer {
     void startOpened(uint32_t instance, int32_t flags);
     // The steps every stream that becomes current takes: sampler, video,
     // titles, the visualiser's song block, the listeners.
-    void announceStream(uint32_t instance, const inOpenOkRec& opened);
+    void announceStream(const inOpenOkRec& opened);
+    // The play commands' common steps: playing wanted (a deferred file
+    // opens) or not (a join is dropped); true when an open stream is to be
+    // told.
+    bool wantPlaying();
+    bool wantStopped();
+    // Counts an open that came to nothing; after a whole pass of them,
+    // playing is no longer wanted and the selection is deferred (true).
+    bool walkedAWholePass();
     static SequenceSettings sequenceSettings();
     void showTitlesOfSelection();
     void postScan(int direction);
@@ -219,9 +220,10 @@ class Sequencer {
     int32_t sliderPosition_ = 0;
     std::string groupTitle_, fileTitle_;
     Join join_;
-    bool joinTried_ = false;  // the open stream was already offered a join
-    int32_t playFlags_ = 0;
-    int64_t streamsOpened_ = 0;  // the open flags of the playing stream
+    openContext* joinContext_ = nullptr;  // the engine's, as openContext_
+    bool joinTried_ = false;              // the open stream was already offered a join
+    int32_t playFlags_ = 0;               // the open flags of the playing stream
+    int64_t streamsOpened_ = 0;
     // The status blocks: the open streams write into `status_`; an early
     // open of a gapless join writes into `joinStatus_` until it is joined,
     // when the two swap roles.
