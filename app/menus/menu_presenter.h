@@ -37,7 +37,7 @@ class MenuAnchors {
     ~MenuAnchors() = default;
 };
 
-class MenuPresenter : public MenuRequests {
+class MenuPresenter final : public MenuRequests {
   public:
     using CommandRunner = std::function<void(std::string_view command, int32_t origin)>;
     using VisCommandRunner = std::function<void(std::string_view command, int32_t module)>;

@@ -22,11 +22,9 @@ namespace sv::engine::cd {
 
 namespace {
 
-// One indivisible piece of an escaped text.
-struct Unit {
-    std::string bytes;
-    bool blank = false;  // a raw byte the reader would trim
-};
+// One indivisible piece of an escaped text: an escape pair, a UTF-8
+// character or a single byte.
+using Unit = std::string;
 
 size_t utf8Length(std::string_view text, size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -46,53 +44,55 @@ std::vector<Unit> escapedUnits(std::string_view text) {
         const char c = text[at];
         switch (c) {
             case '\\':
-                units.push_back({"\\\\"});
+                units.emplace_back("\\\\");
                 break;
             case '\n':
-                units.push_back({"\\n"});
+                units.emplace_back("\\n");
                 break;
             case '\t':
-                units.push_back({"\\t"});
+                units.emplace_back("\\t");
                 break;
             case '\r':
-                units.push_back({"\\r"});
+                units.emplace_back("\\r");
                 break;
             default:
-                if (xmcd::isBlank(c)) {
-                    units.push_back({std::string(1, c), true});
-                } else {
-                    const size_t length = utf8Length(text, at);
-                    units.push_back({std::string(text.substr(at, length))});
-                    at += length;
-                    continue;
-                }
+                const size_t length = xmcd::isBlank(c) ? 1 : utf8Length(text, at);
+                units.emplace_back(text.substr(at, length));
+                at += length;
+                continue;
         }
         ++at;
     }
-    if (!units.empty() && units.front().blank) units.front() = {"\\" + units.front().bytes};
+    if (!units.empty() && xmcd::isBlank(units.front().front())) units.front().insert(0, 1, '\\');
     return units;
 }
 
-// The escaped text in pieces (see the top of the file). The text's last unit
-// is not blank, so its end is always a place to cut.
+// The escaped text in pieces (see the top of the file). A piece may end after
+// a unit when neither that unit's last byte nor the next unit's first byte is
+// trimmed by the reader; an escaped first blank ("\\ ") ends in one. The
+// text's last unit ends in no blank, so its end is always a place to cut.
 std::vector<std::string> pieces(std::string_view text) {
     const std::vector<Unit> units = escapedUnits(text);
+    const auto mayCutAfter = [&units](size_t j) {
+        return !xmcd::isBlank(units[j].back()) &&
+               (j + 1 == units.size() || !xmcd::isBlank(units[j + 1].front()));
+    };
     std::vector<std::string> result;
     const size_t count = units.size();
     for (size_t first = 0; first < count;) {
         size_t end = 0;  // 0: no place to cut found yet
         size_t bytes = 0;
         for (size_t j = first; j < count; ++j) {
-            if (end != 0 && bytes + units[j].bytes.size() > xmcd::kPieceBytes) break;
-            bytes += units[j].bytes.size();
-            if (!units[j].blank && (j + 1 == count || !units[j + 1].blank)) {
+            if (end != 0 && bytes + units[j].size() > xmcd::kPieceBytes) break;
+            bytes += units[j].size();
+            if (mayCutAfter(j)) {
                 end = j + 1;
                 if (bytes >= xmcd::kPieceBytes) break;
             }
         }
         if (end == 0) end = count;  // cannot happen (see above); never loop forever
         std::string piece;
-        for (size_t j = first; j < end; ++j) piece += units[j].bytes;
+        for (size_t j = first; j < end; ++j) piece += units[j];
         result.push_back(std::move(piece));
         first = end;
     }

@@ -3,6 +3,7 @@
 // and nothing a file holds overruns what a record can keep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ TEST(Xmcd, LongTextsSurviveWhereverTheLineBreaksFall) {
     }
     texts.push_back(std::string(200, ' ') + "x");
     texts.push_back(" x");
+    texts.push_back(" x" + std::string(70, ' ') + "y");  // the escaped first blank ends a piece
+    texts.push_back(" x" + std::string(70, '\0') + "y");
     texts.push_back("\\");
     for (const std::string& text : texts) {
         DiscRecord record;
@@ -125,7 +128,10 @@ TEST(Xmcd, LongTextsSurviveWhereverTheLineBreaksFall) {
         ASSERT_EQ(back.extendedDiscText, text) << file;
         ASSERT_EQ(back.extendedTrackTexts[0], text) << file;
         // Lines stay within 61 bytes unless a run of blanks needs more.
-        if (text.find("  ") == std::string::npos && text.find(" \t") == std::string::npos) {
+        const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+        if (std::adjacent_find(text.begin(), text.end(), [&](char a, char b) {
+                return blank(a) && blank(b);
+            }) == text.end()) {
             for (const std::string& piece : linesStartingWith(file, "EXTD="))
                 EXPECT_LE(piece.size(), 61u) << piece;
         }
