@@ -1,0 +1,80 @@
+// Every open playlist editor model: the editor numbers (the lowest free from
+// 0, never shared, no upper limit), the documents by playlist, and the main
+// window's calls that concern all editors. It listens to the sequencer, so
+// the current playlist's changes reach the editors on it. Main thread only;
+// no Qt.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/sequencer_listener.h"
+#include "engine/engine.h"
+#include "engine/playlist_ptr.h"
+
+namespace sv::app {
+
+class CurrentPlaylistHost;
+class EditorDocument;
+class EditorModel;
+
+class EditorSet : public SequencerListener {
+  public:
+    explicit EditorSet(CurrentPlaylistHost& host);
+    ~EditorSet() override;
+    EditorSet(const EditorSet&) = delete;
+    EditorSet& operator=(const EditorSet&) = delete;
+
+    CurrentPlaylistHost& host() const { return host_; }
+
+    // ---- Opening editors ("newpl", "edit:", "editcpl", a restore) ------------------------
+    // A new owned playlist holding only its line 0 (flags 0x10404, no name,
+    // "<New playlist>").
+    std::unique_ptr<EditorModel> openNew();
+    // A new owned playlist with `path` as line 0 and its contents below; when
+    // the path adds nothing (an empty folder, a missing or empty playlist)
+    // line 0 is made from the path. Queries start.
+    std::unique_ptr<EditorModel> openPath(std::string_view path);
+    // An editor showing the current playlist.
+    std::unique_ptr<EditorModel> openCurrent();
+    // An editor owning `playlist` as restored (no queries yet); null when
+    // it has no line 0.
+    std::unique_ptr<EditorModel> openOwned(PlaylistPtr playlist);
+
+    // ---- Lookup ---------------------------------------------------------------------------
+    const std::vector<EditorModel*>& editors() const { return editors_; }
+    EditorModel* byNumber(int32_t number) const;
+    // The document of the current playlist, null when no editor shows it.
+    EditorDocument* currentDocument() const;
+
+    // ---- The main window's calls --------------------------------------------------------
+    void currentLineChanged(int32_t line, int32_t group) override;
+    // Every editor on the current playlist takes a private copy (before the
+    // current playlist is replaced).
+    void detachAll();
+    void beforeNewPlaylist() override { detachAll(); }
+    // The current playlist's lines changed: its editors follow the count.
+    void resynchronise();
+    void playlistRefreshed() override { resynchronise(); }
+    void lineChanged(int32_t line) override;
+    void totalsChanged() override;
+
+  private:
+    friend class EditorModel;
+    int32_t takeNumber();
+    void releaseNumber(int32_t number);
+    std::unique_ptr<EditorModel> make(std::shared_ptr<EditorDocument> document);
+    void forget(EditorModel& editor);
+    std::shared_ptr<EditorDocument> currentDocumentShared();
+
+    CurrentPlaylistHost& host_;
+    std::vector<EditorModel*> editors_;
+    std::set<int32_t> numbersInUse_;
+    std::weak_ptr<EditorDocument> currentDocument_;
+};
+
+}  // namespace sv::app
