@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -36,6 +38,23 @@ struct SaveDecision {
 };
 
 SaveDecision decideSave(const SaveFacts& facts);
+
+// The questions a decision may ask, answered by the window's boxes.
+struct SaveQuestions {
+    // The CantSaveM3U box with `text`: true for OK.
+    std::function<bool(const std::string& text)> confirmSwitchToS3U;
+    // The save dialog with `filter`: the chosen file, nothing on Cancel.
+    std::function<std::optional<std::string>(const std::string& filter)> askForFile;
+};
+
+struct SaveTarget {
+    enum class Outcome { NothingToSave, Cancelled, Write };
+    Outcome outcome = Outcome::NothingToSave;
+    std::string file;  // for Write
+};
+
+// Where the playlist goes once the decision's questions are answered.
+SaveTarget resolveSaveTarget(const SaveFacts& facts, const SaveQuestions& questions);
 
 // The facts of `playlist` (line 0's name, flatness, the engine's predicates).
 SaveFacts saveFactsOf(Playlist playlist, bool saveAsAsked);
