@@ -78,8 +78,12 @@ class EditorDocument {
     void linesInserted(int32_t first, int32_t count);
     void linesRemoved(int32_t first, int32_t count);
     void lineChanged(int32_t line);
+    // The line's name changed (a save names line 0): the name index follows.
+    void nameChanged(int32_t line);
     // plCalcTimes, then totalsChanged.
     void recalculateTotals();
+    // Someone else recomputed the totals (the main window's answers).
+    void totalsRecalculated();
     // The item count follows the line count (rows added or removed at the
     // end), then every row is redrawn.
     void resynchronise();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -83,6 +84,8 @@ class EditorModel {
     void setSelection(std::vector<int32_t> lines, int32_t focus);
     // `line` alone, focused; the observer hears it.
     void selectOnly(int32_t line);
+    // The names of the selected lines that have one (what a drag carries).
+    std::vector<std::string> selectedNames() const;
 
     // ---- Editing ---------------------------------------------------------------------
     // Inserts each path relative to the first selected row (a branch: as its
@@ -131,8 +134,15 @@ class EditorModel {
     // An owned playlist becomes the current one (the other editors on the
     // current playlist detach first); then the first selected line plays.
     void play();
+    // `line` alone selected, then play() (editor lines dropped on the main
+    // window). False when the line is not a file line.
+    bool playLine(int32_t line);
+    bool isFileLine(int32_t line) const;
     // An editor on the current playlist takes a private copy and owns it.
     void detach();
+    // After a successful save: line 0 names `path`, the engine describes it
+    // again, `modified` is cleared in every editor of the playlist.
+    void markSaved(const std::string& path);
 
     // ---- Information queries (owned playlists only) ------------------------------------
     void startQueries();
@@ -142,15 +152,23 @@ class EditorModel {
 
   private:
     friend class EditorSet;
+    friend class EditorDocument;
     struct Placement {
         int32_t index;
         int32_t level;
     };
     Placement insertPlacement() const;
+    void ensureRootLine();
     void afterInsert(int32_t first, int32_t count, bool selectAll);
-    void shiftCurrentLine(int32_t first, int32_t inserted, int32_t removed);
+    // Queries for an owned playlist, the main window's refresh for the current one.
+    void finishEdit(EditorDocument& document);
+    // The selected lines with their sub-trees as (first line, length), a
+    // line inside an earlier one's sub-tree left out.
+    std::vector<std::pair<int32_t, int32_t>> takenBranches() const;
     void replaceDocument(std::shared_ptr<EditorDocument> document);
     void clampSelection();
+    // The document's lines moved under this editor's selection.
+    void linesInsertedElsewhere(int32_t first, int32_t count);
     void linesRemovedElsewhere(int32_t first, int32_t count);
     void applyToLine(int32_t line, const fileInfoRec& answer);
     void notifySelection();
@@ -163,6 +181,8 @@ class EditorModel {
     std::vector<int32_t> selection_;
     int32_t focus_ = -1;
     DropPosition dropMark_;
+    // Answers changed a time or size since the totals were last computed.
+    bool totalsStale_ = false;
 };
 
 }  // namespace sv::app

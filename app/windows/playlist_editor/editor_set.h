@@ -22,6 +22,7 @@ class CurrentPlaylistHost;
 class EditorDocument;
 class EditorModel;
 
+// The set outlives every editor model it made.
 class EditorSet : public SequencerListener {
   public:
     explicit EditorSet(CurrentPlaylistHost& host);
@@ -35,14 +36,15 @@ class EditorSet : public SequencerListener {
     // A new owned playlist holding only its line 0 (flags 0x10404, no name,
     // "<New playlist>").
     std::unique_ptr<EditorModel> openNew();
+    // The window sets the editor's query target, then starts its queries.
     // A new owned playlist with `path` as line 0 and its contents below; when
     // the path adds nothing (an empty folder, a missing or empty playlist)
-    // line 0 is made from the path. Queries start.
+    // line 0 is made from the path.
     std::unique_ptr<EditorModel> openPath(std::string_view path);
     // An editor showing the current playlist.
     std::unique_ptr<EditorModel> openCurrent();
-    // An editor owning `playlist` as restored (no queries yet); null when
-    // it has no line 0.
+    // An editor owning `playlist` as restored; null when it has no valid
+    // line 0 (a top-level branch).
     std::unique_ptr<EditorModel> openOwned(PlaylistPtr playlist);
 
     // ---- Lookup ---------------------------------------------------------------------------
@@ -62,6 +64,10 @@ class EditorSet : public SequencerListener {
     void playlistRefreshed() override { resynchronise(); }
     void lineChanged(int32_t line) override;
     void totalsChanged() override;
+
+    // Appends a playlist's own line 0: flags 0x10404, `name`, and for no
+    // name the new-playlist text.
+    static void addRootLine(Playlist pl, const std::string& name);
 
   private:
     friend class EditorModel;
