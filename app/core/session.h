@@ -56,8 +56,6 @@ class Session {
     void selectStartLine();
     // favorite.m3u (made when missing) and recent.dat.
     void loadFavoritesAndRecent();
-    // The playlist editors' saved states, kept until the editors land.
-    void restoreEditors();
     void finishStartup() { ready_ = true; }
 
     // ---- The open batch: the command line, external requests, commands -------
@@ -92,7 +90,6 @@ class Session {
     void savePlaylistAndLine();
     // "outParams" and "dspData" as the output library holds them now.
     void saveOutputSettings();
-    void saveEditors();
     // Closes the player, frees the playlists, the plug-ins and pending tag
     // writes. Runs once; also on destruction.
     void release();
@@ -134,8 +131,6 @@ class Session {
     PlaylistPtr recent_;
     std::unique_ptr<Sequencer> sequencer_;
     std::unique_ptr<EngineEvents> events_;
-    std::vector<EditorFile> editors_;  // open editors' state (stand-ins until editors land)
-    std::vector<std::string> restoredEditors_;  // names read at start-up
     int32_t selectedByBatch_ = -1;
     bool ready_ = false;
     bool released_ = false;
