@@ -1,8 +1,9 @@
 // The session: the program's state that commands act on and windows observe.
 // It holds the engine's plug-ins, the current playlist and its open batch, the
-// favourites and recent lists, the player and the saved state of the playlist
-// editors. The main window's creation and release call its phases in their
-// fixed order; everything runs on the main thread. No Qt here.
+// favourites and recent lists, the player and the state files' places (the
+// playlist editors save and restore themselves, app/windows/playlist_editor).
+// The main window's creation and release call its phases in their fixed
+// order; everything runs on the main thread. No Qt here.
 #pragma once
 
 #include <cstdint>

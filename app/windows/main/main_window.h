@@ -210,7 +210,7 @@ class TMainWnd : public controls::TBaseSkinWindow,
     MainWindowDrops* drops_ = nullptr;
     // Registered with the sequencer from createPlaylists until release.
     std::unique_ptr<SequencerSignals> sequencerSignals_;
-    std::unique_ptr<PlaylistEditors> editors_;
+    std::unique_ptr<PlaylistEditors> editors_;  // from createPlaylists to FormDestroy
 };
 
 }  // namespace sv::app

@@ -316,11 +316,13 @@ TEST_F(EditorWindow, TheContextMenuOffersWhatTheFirstSelectedRowAllows) {
         EXPECT_EQ(editor.contextMenuText(), QString::fromUtf8(c.text)) << c.row;
     }
     const QString add = editor.addMenuText();
-    EXPECT_TRUE(add.startsWith(QStringLiteral("PlAddFile###(Ins) File...|add_file\n"
-                                              "PlAddDir###(Shift-Ins) Directory...|add_dir\n\n")));
-    EXPECT_TRUE(add.endsWith(QStringLiteral("Recent###Recent|\\add_recent\n"
-                                            "Favorites###Favorites|\\add_fav\n\n"
-                                            "PlAddGroup###(Ctrl-Ins) New group|add_group")));
+    EXPECT_TRUE(
+        add.startsWith(QStringLiteral("PlAddFile###(Ins) File...|add_file\n"
+                                      "PlAddDir###(Shift-Ins) Directory...|add_dir\n\n")));
+    EXPECT_TRUE(
+        add.endsWith(QStringLiteral("Recent###Recent|\\add_recent\n"
+                                    "Favorites###Favorites|\\add_fav\n\n"
+                                    "PlAddGroup###(Ctrl-Ins) New group|add_group")));
     EXPECT_FALSE(add.contains(QStringLiteral("\n\n\n")));
 }
 
@@ -553,9 +555,9 @@ TEST_F(EditorWindow, ADropWithinAnEditorMovesAndOntoItsOwnSubTreeDoesNothing) {
     editor.model().selectOnly(6);  // Night drive, before Evening
     mime.reset(editor.dragMimeData());
     ASSERT_TRUE(dropOn(editor, *mime, 0, 14));
-    EXPECT_EQ(captions(editor), (std::vector<std::string>{"Saturday mix", "Night drive", "Evening",
-                                                          "Albums", "Live at the Harbour",
-                                                          "Opening", "Encore"}));
+    EXPECT_EQ(captions(editor),
+              (std::vector<std::string>{"Saturday mix", "Night drive", "Evening", "Albums",
+                                        "Live at the Harbour", "Opening", "Encore"}));
     // With Ctrl a copy.
     editor.model().selectOnly(1);
     mime.reset(editor.dragMimeData());
@@ -607,8 +609,8 @@ TEST_F(EditorWindow, ADragStartsPastThreePixelsWithTheNamesAndThePrivateBlock) {
                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &small);
     EXPECT_FALSE(dragged);
-    QMouseEvent past(QEvent::MouseMove, at + QPoint(0, 4), viewport->mapToGlobal(at),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent past(QEvent::MouseMove, at + QPoint(0, 4), viewport->mapToGlobal(at), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &past);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(0, 4));
     ASSERT_TRUE(dragged);
@@ -638,6 +640,98 @@ TEST_F(EditorWindow, LinesDroppedOnTheMainWindowPlayThroughTheEditorRegistry) {
     EXPECT_EQ(plGetCount(sequencer_.playlist()), 7);
     EXPECT_EQ(sequencer_.curFileN(), 6);
     EXPECT_EQ(editor.model().selection(), std::vector<int32_t>{6});
+}
+
+TEST_F(EditorWindow, TheCommandsFactoryOpensNewPathAndCurrentPlaylistEditors) {
+    sv::test::writeFile(file("road.m3u"), "one.wav\ntwo.wav\n");
+    makeCurrent(nested());
+    ToolWindows& tools = ToolWindows::instance();
+    ASSERT_TRUE(tools.openPlaylistEditor(false, file("road.m3u")));
+    ASSERT_TRUE(tools.openPlaylistEditor(true, {}));
+    ASSERT_TRUE(tools.openPlaylistEditor(false, {}));
+    const std::vector<TPLEditorWnd*> open = editors_->windows();
+    ASSERT_EQ(open.size(), 3u);
+    // Each its own number, the lowest free.
+    EXPECT_EQ(open[0]->model().editorNumber(), 0);
+    EXPECT_EQ(open[1]->model().editorNumber(), 1);
+    EXPECT_EQ(open[2]->model().editorNumber(), 2);
+
+    EXPECT_TRUE(open[0]->model().ownsPlaylist());
+    EXPECT_EQ(plGetName(open[0]->model().playlist(), 0), file("road.m3u"));
+    EXPECT_EQ(plGetRec(open[0]->model().playlist(), 0)->flags, 0x10404);
+    EXPECT_EQ(open[0]->model().lineCount(), 3);
+    EXPECT_EQ(open[0]->windowTitle().toStdString(), open[0]->model().rowCaption(0));
+    EXPECT_FALSE(open[1]->model().ownsPlaylist());
+    EXPECT_EQ(open[1]->windowTitle(), QStringLiteral("Saturday mix"));
+    EXPECT_EQ(open[2]->windowTitle(), QStringLiteral("<New playlist>"));
+    for (TPLEditorWnd* editor : open) EXPECT_TRUE(editor->isVisible());
+
+    // Two editors on the current playlist share its rows; each keeps its
+    // own selection.
+    ASSERT_TRUE(tools.openPlaylistEditor(true, {}));
+    TPLEditorWnd* twin = editors_->windows().back();
+    EXPECT_EQ(twin->list().model(), open[1]->list().model());
+    open[1]->model().selectOnly(2);
+    twin->model().selectOnly(5);
+    open[1]->model().selectOnly(6);
+    open[1]->model().deleteSelected();
+    EXPECT_EQ(twin->list().model()->rowCount(), 6);
+    EXPECT_TRUE(twin->model().modified());
+    EXPECT_EQ(twin->list().selectionModel()->selectedRows().front().row(), 5);
+}
+
+TEST_F(EditorWindow, EditorsAreSavedAtShutdownAndComeBackAtStartUp) {
+    makeCurrent(nested());
+    TPLEditorWnd& owned = ownedEditor(nested());
+    owned.setGeometry(120, 90, 640, 320);
+    owned.model().selectOnly(6);
+    owned.model().deleteSelected();  // modified
+    owned.model().selectOnly(3);
+    TPLEditorWnd* current = editors_->open(true, {});
+    current->setGeometry(200, 150, 500, 260);
+    current->toggleRollup();
+    current->model().selectOnly(2);
+    // A damaged file of an earlier run is skipped, and stays.
+    fs::create_directories(file("editors"));
+    sv::test::writeFile(file("editors/00000007"), "SVED0002 a damaged state");
+    ASSERT_TRUE(editors_->saveAll());
+    EXPECT_TRUE(fs::exists(file("editors/00000007")));
+    editors_.reset();
+
+    editors_ = std::make_unique<PlaylistEditors>(sequencer_, file("editors"));
+    editors_->restoreAll();
+    const std::vector<TPLEditorWnd*> back = editors_->windows();
+    ASSERT_EQ(back.size(), 2u);
+    const TPLEditorWnd& first = back[0]->model().ownsPlaylist() ? *back[0] : *back[1];
+    const TPLEditorWnd& second = back[0]->model().ownsPlaylist() ? *back[1] : *back[0];
+    EXPECT_EQ(first.geometry(), QRect(120, 90, 640, 320));
+    EXPECT_EQ(captions(first),
+              (std::vector<std::string>{"Saturday mix", "Evening", "Albums", "Live at the Harbour",
+                                        "Opening", "Encore"}));
+    EXPECT_TRUE(first.model().modified());
+    EXPECT_EQ(first.model().selection(), std::vector<int32_t>{3});
+    EXPECT_EQ(first.windowTitle(), QStringLiteral("Saturday mix"));
+    EXPECT_FALSE(second.model().ownsPlaylist());
+    EXPECT_EQ(second.model().playlist(), sequencer_.playlist());
+    EXPECT_TRUE(second.isRolledUp());
+    EXPECT_EQ(second.normalHeight(), 260);
+    EXPECT_EQ(second.model().selection(), std::vector<int32_t>{2});
+    EXPECT_TRUE(fs::exists(file("editors/00000007")));
+}
+
+TEST_F(EditorWindow, ADoubleClickPlaysTheLineFromTheCurrentPlaylist) {
+    TPLEditorWnd& editor = ownedEditor(nested());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QWidget* viewport = editor.list().viewport();
+    const QPoint at = editor.list().visualRect(editor.list().model()->index(5, 0)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    ASSERT_EQ(editor.model().selection(), std::vector<int32_t>{5});
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(editor.model().ownsPlaylist());
+    EXPECT_EQ(plGetCount(sequencer_.playlist()), 7);
+    EXPECT_EQ(sequencer_.curFileN(), 5);
+    EXPECT_EQ(editor.model().currentLine(), 5);
+    EXPECT_TRUE(editor.findCurrentButton().isEnabled());
 }
 
 }  // namespace
