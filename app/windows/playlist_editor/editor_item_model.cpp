@@ -40,8 +40,7 @@ EditorItemModel::EditorItemModel(std::shared_ptr<EditorDocument> document)
 EditorItemModel::~EditorItemModel() {
     document_->removeObserver(*this);
     auto& models = modelsByDocument();
-    if (auto found = models.find(document_.get());
-        found != models.end() && found->second.expired())
+    if (auto found = models.find(document_.get()); found != models.end() && found->second.expired())
         models.erase(found);
 }
 
@@ -59,20 +58,20 @@ QVariant EditorItemModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || line >= rows_ || line >= document_->lineCount()) return {};
     const Playlist playlist = document_->playlist();
     switch (role) {
-    case Qt::DisplayRole:
-        if (index.column() == 0) return QString::fromStdString(document_->rowCaption(line));
-        return QString::fromStdString(editorColumnText(playlist, line, index.column()));
-    case kLevelRole:
-        return plGetRec(playlist, line)->level;
-    case kIconRole:
-        return editorIconFor(line, plGetRec(playlist, line)->flags,
-                             document_->isCurrentPlaylist());
-    case kOverlayRole:
-        return itemOverlayFor(plGetRec(playlist, line)->flags, false);
-    case kCurrentRowRole:
-        return line == document_->currentLine();
-    default:
-        return {};
+        case Qt::DisplayRole:
+            if (index.column() == 0) return QString::fromStdString(document_->rowCaption(line));
+            return QString::fromStdString(editorColumnText(playlist, line, index.column()));
+        case kLevelRole:
+            return plGetRec(playlist, line)->level;
+        case kIconRole:
+            return editorIconFor(line, plGetRec(playlist, line)->flags,
+                                 document_->isCurrentPlaylist());
+        case kOverlayRole:
+            return itemOverlayFor(plGetRec(playlist, line)->flags, false);
+        case kCurrentRowRole:
+            return line == document_->currentLine();
+        default:
+            return {};
     }
 }
 
@@ -85,8 +84,7 @@ QVariant EditorItemModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags EditorItemModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
-           Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
 void EditorItemModel::rowsInserted(int32_t first, int32_t count) {

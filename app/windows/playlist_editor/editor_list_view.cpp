@@ -64,8 +64,8 @@ QRect EditorListView::dropMarkRect(int row, int level) const {
     const int left = columnLeft + level * kEditorLevelIndent + kEditorTextLeft;
     const int right = columnLeft + textWidth + rowLevel * kEditorLevelIndent + 24;
     // Six pixels high, standing on the row's lower edge.
-    return QRect(QPoint(left, rowRect.bottom() - 2), QPoint(std::max(right, left + 8),
-                                                            rowRect.bottom() + 3));
+    return QRect(QPoint(left, rowRect.bottom() - 2),
+                 QPoint(std::max(right, left + 8), rowRect.bottom() + 3));
 }
 
 std::pair<int, bool> EditorListView::rowAt(QPoint point) const {

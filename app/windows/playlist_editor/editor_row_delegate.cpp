@@ -12,14 +12,12 @@ namespace sv::app {
 EditorRowDelegate::EditorRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 int EditorRowDelegate::captionOffset(int level) {
-    return std::max(level, 0) * kEditorLevelIndent + editorIcons().size().width() +
-           kEditorTextLeft;
+    return std::max(level, 0) * kEditorLevelIndent + editorIcons().size().width() + kEditorTextLeft;
 }
 
 int EditorRowDelegate::rowHeight(const QFont& font) {
     const QFontMetrics metrics(font);
-    return std::max(editorIcons().size().height() + 2,
-                    int(std::lround(1.4 * metrics.height())));
+    return std::max(editorIcons().size().height() + 2, int(std::lround(1.4 * metrics.height())));
 }
 
 QSize EditorRowDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -62,9 +60,8 @@ void EditorRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                          QPoint(cell.right() - kEditorTextRight, cell.bottom()));
     if (textRect.width() > 0) {
         const QFontMetrics metrics(font);
-        const QString text =
-            metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                               textRect.width());
+        const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                Qt::ElideRight, textRect.width());
         painter->setClipRect(textRect);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }

@@ -65,9 +65,8 @@ void PlaylistEditors::restoreAll() {
             continue;
         }
         const EditorState& state = restored->state;
-        std::unique_ptr<EditorModel> model = state.ownsPlaylist
-                                                 ? set_.openOwned(std::move(restored->playlist))
-                                                 : set_.openCurrent();
+        std::unique_ptr<EditorModel> model =
+            state.ownsPlaylist ? set_.openOwned(std::move(restored->playlist)) : set_.openCurrent();
         if (!model) continue;
         // Only a restored editor's file is replaced or, once it closed,
         // deleted; a skipped one stays as it was.
@@ -92,8 +91,8 @@ bool PlaylistEditors::saveAll(std::string* error) {
     // An old file of an open editor's number is replaced, never deleted.
     std::vector<std::string> closed;
     for (const std::string& name : restoredNames_) {
-        const bool stillOpen = std::any_of(files.begin(), files.end(),
-                                           [&](const EditorFile& file) { return file.name == name; });
+        const bool stillOpen = std::any_of(
+            files.begin(), files.end(), [&](const EditorFile& file) { return file.name == name; });
         const bool unwritten = std::any_of(
             windows_.begin(), windows_.end(), [&](const QPointer<TPLEditorWnd>& window) {
                 return window && editorFileName(window->model().editorNumber()) == name;

@@ -144,8 +144,7 @@ void TPLEditorWnd::runEditorCommand(std::string_view command) {
     } else if (command == "info") {
         if (!rowExists) return;
         const std::string name = plGetName(playlist, row);
-        if (!name.empty() && !(plGetRec(playlist, row)->flags & flBranch))
-            showEditorFileInfo(name);
+        if (!name.empty() && !(plGetRec(playlist, row)->flags & flBranch)) showEditorFileInfo(name);
     } else if (command == "play") {
         if (rowExists) model_->play();
     } else if (command == "del") {
@@ -198,11 +197,12 @@ void TPLEditorWnd::editDescription() {
     const QRect local(QPoint(left, rowRect.top()), QPoint(right - 1, rowRect.bottom()));
     const QRect screen(list_->viewport()->mapToGlobal(local.topLeft()), local.size());
     QPointer<TPLEditorWnd> self(this);
-    dialogs::TInplaceEditWnd::open(
-        list_, screen, QString::number(row), rowCaption(row),
-        [self](const QString& key, const QString& text) {
-            if (self) self->model_->setDescription(key.toInt(), text.toStdString());
-        });
+    dialogs::TInplaceEditWnd::open(list_, screen, QString::number(row), rowCaption(row),
+                                   [self](const QString& key, const QString& text) {
+                                       if (self)
+                                           self->model_->setDescription(key.toInt(),
+                                                                        text.toStdString());
+                                   });
 }
 
 // ---- keys --------------------------------------------------------------------------
@@ -219,33 +219,33 @@ bool TPLEditorWnd::handleEditorKey(QKeyEvent& event) {
     }
     if (model_->firstSelected() < 0) return false;
     switch (event.key()) {
-    case Qt::Key_Delete:
-        if (modifiers != Qt::NoModifier) return false;
-        runEditorCommand("del");
-        return true;
-    case Qt::Key_Insert:
-        if (modifiers == Qt::NoModifier)
-            runEditorCommand("add_file");
-        else if (modifiers == Qt::ShiftModifier)
-            runEditorCommand("add_dir");
-        else if (modifiers == Qt::ControlModifier)
-            runEditorCommand("add_group");
-        else
+        case Qt::Key_Delete:
+            if (modifiers != Qt::NoModifier) return false;
+            runEditorCommand("del");
+            return true;
+        case Qt::Key_Insert:
+            if (modifiers == Qt::NoModifier)
+                runEditorCommand("add_file");
+            else if (modifiers == Qt::ShiftModifier)
+                runEditorCommand("add_dir");
+            else if (modifiers == Qt::ControlModifier)
+                runEditorCommand("add_group");
+            else
+                return false;
+            return true;
+        case Qt::Key_F2:
+            runEditorCommand("desc");
+            return true;
+        case Qt::Key_F3:
+            runEditorCommand("info");
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (modifiers != Qt::NoModifier) return false;
+            runEditorCommand("play");
+            return true;
+        default:
             return false;
-        return true;
-    case Qt::Key_F2:
-        runEditorCommand("desc");
-        return true;
-    case Qt::Key_F3:
-        runEditorCommand("info");
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (modifiers != Qt::NoModifier) return false;
-        runEditorCommand("play");
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -253,8 +253,8 @@ bool TPLEditorWnd::listKeyPressed(QKeyEvent& event) {
     if (handleEditorKey(event)) return true;
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if ((event.key() == Qt::Key_Up || event.key() == Qt::Key_Down) &&
-        modifiers == Qt::NoModifier && !search_->text().isEmpty()) {
+    if ((event.key() == Qt::Key_Up || event.key() == Qt::Key_Down) && modifiers == Qt::NoModifier &&
+        !search_->text().isEmpty()) {
         model_->find(search_->text().toStdString(), event.key() == Qt::Key_Down
                                                         ? EditorModel::Direction::Down
                                                         : EditorModel::Direction::Up);

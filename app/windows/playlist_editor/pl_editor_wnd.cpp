@@ -76,9 +76,8 @@ TPLEditorWnd::TPLEditorWnd(std::unique_ptr<EditorModel> model, const MenuSources
     setAttribute(Qt::WA_DeleteOnClose);
     setHelpTopic("pledit.html");
     dialogs::applyDialogLook(*this);
-    messageTarget_ = makeMessageTarget([this](const EngineMessage& message) {
-        handleEngineMessage(message);
-    });
+    messageTarget_ =
+        makeMessageTarget([this](const EngineMessage& message) { handleEngineMessage(message); });
     if (messageTarget_) {
         model_->setQueryTarget(messageTarget_->target());
         addBroadcastFilter(messageTarget_->target(), RE_File_Info);
@@ -131,9 +130,8 @@ void TPLEditorWnd::buildChildren() {
     list_->setAutoFillBackground(true);
     list_->setItemDelegate(new EditorRowDelegate(list_));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        showContextMenu(list_->viewport()->mapToGlobal(at));
-    });
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { showContextMenu(list_->viewport()->mapToGlobal(at)); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) runEditorCommand("play");
     });
@@ -202,8 +200,8 @@ void TPLEditorWnd::restoreAndShow() {
 
 void TPLEditorWnd::restoreState(const EditorState& state) {
     if (state.width > 0 && state.height > 0) {
-        const int height = state.rolledUp && state.normalHeight > 0 ? state.normalHeight
-                                                                     : state.height;
+        const int height =
+            state.rolledUp && state.normalHeight > 0 ? state.normalHeight : state.height;
         setGeometry(state.left, state.top, state.width, height);
         keepInsideWorkArea();
     }
@@ -333,9 +331,9 @@ void TPLEditorWnd::handleEngineMessage(const EngineMessage& message) {
 
 void TPLEditorWnd::closeEvent(QCloseEvent* event) {
     if (model_->modified() && model_->lineCount() > 0) {
-        const int answer = showEditorMessage(savePromptText(model_->title()),
-                                             dialogs::kMessageConfirmation,
-                                             dialogs::mbYes | dialogs::mbNo | dialogs::mbCancel);
+        const int answer =
+            showEditorMessage(savePromptText(model_->title()), dialogs::kMessageConfirmation,
+                              dialogs::mbYes | dialogs::mbNo | dialogs::mbCancel);
         const bool keepOpen = answer == kAnswerCancel || (answer == kAnswerYes && !save(false));
         if (keepOpen) {
             event->ignore();
