@@ -79,7 +79,10 @@ class EditorSet : public SequencerListener {
 
     CurrentPlaylistHost& host_;
     std::vector<EditorModel*> editors_;
-    std::set<int32_t> numbersInUse_;
+    // Numbers below nextNumber_ are in use unless freed; the query tags of
+    // the main window's own are never handed out.
+    int32_t nextNumber_ = 0;
+    std::set<int32_t> freedNumbers_;
     std::weak_ptr<EditorDocument> currentDocument_;
 };
 
