@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -28,6 +29,7 @@
 #include "app/controls/my_label.h"
 #include "app/controls/process_window_state.h"
 #include "app/controls/window_position.h"
+#include "app/core/engine_message.h"
 #include "app/core/quiet_sequencer_view.h"
 #include "app/core/sequencer.h"
 #include "app/dialogs/inplace_edit_wnd.h"
@@ -43,6 +45,7 @@
 #include "app/windows/tool/editor_registry.h"
 #include "app/windows/tool/tool_windows.h"
 #include "engine/engine.h"
+#include "engine/plugin_api.h"
 #include "platform/message_queue.h"
 #include "platform/registry.h"
 #include "tests/support/temp_dir.h"
@@ -732,6 +735,57 @@ TEST_F(EditorWindow, ADoubleClickPlaysTheLineFromTheCurrentPlaylist) {
     EXPECT_EQ(sequencer_.curFileN(), 5);
     EXPECT_EQ(editor.model().currentLine(), 5);
     EXPECT_TRUE(editor.findCurrentButton().isEnabled());
+}
+
+// An information answer (7024) as the editor's own message target delivers it.
+EngineMessage answerFor(const std::string& name, const std::string& desc, int32_t tag,
+                        int32_t index) {
+    auto answer = std::make_unique<fileInfoRec>();
+    std::memset(answer.get(), 0, sizeof(fileInfoRec));
+    std::strncpy(answer->fileName, name.c_str(), sizeof answer->fileName - 1);
+    std::strncpy(answer->desc, desc.c_str(), sizeof answer->desc - 1);
+    answer->playlist = tag;
+    answer->index = index;
+    EngineMessage message;
+    message.number = RE_File_Info;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(answer.get());
+    message.block.assign(bytes, bytes + sizeof(fileInfoRec));
+    return message;
+}
+
+TEST_F(EditorWindow, InformationAnswersRenameRowsAndTheTitleAndShortBlocksAreIgnored) {
+    TPLEditorWnd& editor = ownedEditor(nested());
+    const int32_t tag = editor.model().queryTag();
+    EngineMessage shortBlock = answerFor(file("night.wav"), "Too short", tag, 6);
+    shortBlock.block.resize(100);
+    editor.handleEngineMessage(shortBlock);
+    EXPECT_EQ(editor.model().rowCaption(6), "Night drive");
+
+    editor.handleEngineMessage(answerFor(file("night.wav"), "Night ride", tag, 6));
+    EXPECT_EQ(editor.list().model()->index(6, 0).data().toString(), QStringLiteral("Night ride"));
+    editor.handleEngineMessage(answerFor(file("mix.s3u"), "Sunday mix", tag, 0));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Sunday mix"));
+}
+
+TEST_F(EditorWindow, TheDropMarkFollowsTheDragAndGoesWhenItLeaves) {
+    TPLEditorWnd& editor = ownedEditor(nested());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), "file:///tmp/x.wav\r\n");
+    QWidget* viewport = editor.list().viewport();
+    const QRect row3 = editor.list().visualRect(editor.list().model()->index(3, 0));
+    // Over live.m3u (level 3, a branch) far to the right: level 4 at most.
+    QDragEnterEvent enter(QPoint(200, row3.bottom() - 2), Qt::CopyAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_EQ(editor.model().dropMark(), (DropPosition{3, 4}));
+    const QRect mark = editor.list().dropMarkRect(3, 4);
+    EXPECT_EQ(mark.left(), 4 * 10 + 4);
+    EXPECT_EQ(mark.height(), 6);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(editor.model().dropMark().valid());
 }
 
 }  // namespace
