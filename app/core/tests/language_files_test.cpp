@@ -83,6 +83,9 @@ std::map<std::string, std::string> keyedTextsUnder(const fs::path& folder) {
                  mark = literal.find("###", mark + 3)) {
                 size_t start = mark;
                 while (start > 0 && isKeyCharacter(literal[start - 1])) --start;
+                // A keyed text that is the whole literal may have a key with
+                // spaces ("Error saving###Error saving").
+                if (start > 0 && literal.find_first_of("\n|") > mark) start = 0;
                 if (start == mark) continue;
                 const size_t end = literal.find_first_of("|\x01", mark + 3);
                 texts.emplace(
