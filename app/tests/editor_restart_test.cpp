@@ -4,7 +4,10 @@
 // file the program cannot read is left as it is.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "app/core/state_files.h"
 #include "app/tests/program_process.h"
@@ -84,6 +87,37 @@ TEST(EditorRestart, OwnedAndCurrentPlaylistEditorsComeBackAfterARestart) {
     EXPECT_FALSE(states[1].ownsPlaylist);
     EXPECT_EQ(states[1].firstSelected, 0);
     EXPECT_EQ(readFile(folder + "/00000009"), "SVED0002 damaged");
+}
+
+TEST(EditorRestart, AKillWhileEditorsAreSavedLeavesEveryFileWhole) {
+    ProgramWorld world;
+    const std::string wav = world.makeWav("one.wav");
+    const std::string folder = world.home() + "/editors";
+    runWith(world, {"/stop", wav}, {"newpl", "newpl", "editcpl"});
+    const std::vector<sv::app::EditorFile> before = sv::app::readEditorFiles(folder);
+    ASSERT_EQ(before.size(), 3u);
+    for (int delayMs = 0; delayMs < 40; delayMs += 4) {
+        for (const sv::app::EditorFile& file : before)
+            writeFile(folder + "/" + file.name, "SVED0002" + file.state);
+        ChildProcess program(world, programPath(), {"/stop", wav});
+        ASSERT_TRUE(waitUntilReady(world));
+        ASSERT_TRUE(runCommand(world, "newpl"));  // a fourth file, new or not yet there
+        runCommand(world, "close");
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        program.kill(SIGKILL);
+        program.wait();
+        // Every editor's file reads whole: the three old ones and perhaps the
+        // new one. A temporary a kill left behind (".00000003.XXXXXX") is
+        // removed by the next start.
+        int whole = 0;
+        for (const sv::app::EditorFile& file : sv::app::readEditorFiles(folder)) {
+            if (file.name.starts_with(".")) continue;
+            EXPECT_TRUE(sv::app::decodeEditorState(file.state, 1))
+                << file.name << " after " << delayMs << " ms";
+            ++whole;
+        }
+        EXPECT_GE(whole, 3) << "after " << delayMs << " ms";
+    }
 }
 
 }  // namespace
