@@ -33,10 +33,11 @@ class EditorSet : public SequencerListener {
     CurrentPlaylistHost& host() const { return host_; }
 
     // ---- Opening editors ("newpl", "edit:", "editcpl", a restore) ------------------------
+    // No queries start here: the window sets the editor's query target, then
+    // calls startQueries().
     // A new owned playlist holding only its line 0 (flags 0x10404, no name,
     // "<New playlist>").
     std::unique_ptr<EditorModel> openNew();
-    // The window sets the editor's query target, then starts its queries.
     // A new owned playlist with `path` as line 0 and its contents below; when
     // the path adds nothing (an empty folder, a missing or empty playlist)
     // line 0 is made from the path.
