@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -786,6 +787,28 @@ TEST_F(EditorWindow, TheDropMarkFollowsTheDragAndGoesWhenItLeaves) {
     QDragLeaveEvent leave;
     QApplication::sendEvent(viewport, &leave);
     EXPECT_FALSE(editor.model().dropMark().valid());
+}
+
+TEST_F(EditorWindow, ADragWithinSixteenPixelsOfAnEdgeScrollsTheList) {
+    std::vector<Line> lines{{0, kRoot, file("long.s3u"), "Long"}};
+    for (int i = 1; i < 60; ++i) lines.push_back({1, 0, file(std::to_string(i) + ".wav"), "Song"});
+    TPLEditorWnd& editor = ownedEditor(lines);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QScrollBar& bar = *editor.list().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), "file:///tmp/x.wav\r\n");
+    QWidget* viewport = editor.list().viewport();
+    const auto dragAt = [&](int y) {
+        QDragEnterEvent enter(QPoint(20, y), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+    };
+    dragAt(viewport->height() - 5);
+    EXPECT_EQ(bar.value(), 1);
+    dragAt(viewport->height() / 2);
+    EXPECT_EQ(bar.value(), 1);
+    dragAt(3);
+    EXPECT_EQ(bar.value(), 0);
 }
 
 }  // namespace
