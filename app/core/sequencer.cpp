@@ -278,6 +278,15 @@ void Sequencer::followCurrentLine(int32_t line) {
     tell([this](SequencerListener& l) { l.currentLineChanged(curFileN_, curGroupN_); });
 }
 
+void Sequencer::forgetCurrentLine() {
+    if (curFileN_ < 0) return;
+    if (playFileN_ == curFileN_) playFileN_ = -1;
+    curFileN_ = curGroupN_ = -1;
+    // A join was prepared for the line after the removed one.
+    dropJoin();
+    tell([](SequencerListener& l) { l.currentLineChanged(-1, -1); });
+}
+
 // ---- Opening and starting ------------------------------------------------------------
 
 void Sequencer::openCurrent() {

@@ -79,6 +79,9 @@ class Sequencer {
     // current file now stands at `line`: the indexes follow it without a new
     // selection, so the playing song goes on.
     void followCurrentLine(int32_t line);
+    // The current line was removed (a playlist editor deleted it): no line
+    // is current any more, but the playing stream goes on.
+    void forgetCurrentLine();
 
     // ---- Play commands --------------------------------------------------------
 

@@ -138,13 +138,6 @@ void Session::addRecent(std::string_view path) {
     sv::app::addRecent(recent_.get(), files_.recent(), path);
 }
 
-void Session::restoreEditors() {
-    // Until the playlist editor lands, each restored state is kept as it was
-    // read and written back at shutdown, so no editor is lost meanwhile.
-    editors_ = readEditorFiles(files_.editors());
-    for (const EditorFile& editor : editors_) restoredEditors_.push_back(editor.name);
-}
-
 void Session::openBegin(int32_t flags) {
     selectedByBatch_ = -1;
     sequencer_->openBegin(flags);
@@ -181,12 +174,6 @@ void Session::saveOutputSettings() {
     // Before start-up applied the saved records the library holds its
     // defaults, which must not overwrite the user's settings.
     if (engineStarted_) sv::app::saveOutputSettings();
-}
-
-void Session::saveEditors() {
-    std::string why;
-    if (!saveEditorFiles(files_.editors(), editors_, restoredEditors_, &why))
-        logLine("Playlist editors not all saved: " + why);
 }
 
 void Session::release() {

@@ -1,8 +1,9 @@
 // The session: the program's state that commands act on and windows observe.
 // It holds the engine's plug-ins, the current playlist and its open batch, the
-// favourites and recent lists, the player and the saved state of the playlist
-// editors. The main window's creation and release call its phases in their
-// fixed order; everything runs on the main thread. No Qt here.
+// favourites and recent lists, the player and the state files' places (the
+// playlist editors save and restore themselves, app/windows/playlist_editor).
+// The main window's creation and release call its phases in their fixed
+// order; everything runs on the main thread. No Qt here.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +57,6 @@ class Session {
     void selectStartLine();
     // favorite.m3u (made when missing) and recent.dat.
     void loadFavoritesAndRecent();
-    // The playlist editors' saved states, kept until the editors land.
-    void restoreEditors();
     void finishStartup() { ready_ = true; }
 
     // ---- The open batch: the command line, external requests, commands -------
@@ -92,7 +91,6 @@ class Session {
     void savePlaylistAndLine();
     // "outParams" and "dspData" as the output library holds them now.
     void saveOutputSettings();
-    void saveEditors();
     // Closes the player, frees the playlists, the plug-ins and pending tag
     // writes. Runs once; also on destruction.
     void release();
@@ -134,8 +132,6 @@ class Session {
     PlaylistPtr recent_;
     std::unique_ptr<Sequencer> sequencer_;
     std::unique_ptr<EngineEvents> events_;
-    std::vector<EditorFile> editors_;  // open editors' state (stand-ins until editors land)
-    std::vector<std::string> restoredEditors_;  // names read at start-up
     int32_t selectedByBatch_ = -1;
     bool ready_ = false;
     bool released_ = false;

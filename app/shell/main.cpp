@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
         if (mainWindow) mainWindow->handleEngineMessage(message);
     });
     context.engineTarget = bridge.target();
+    // Playlist editors hear their information answers on targets of their own.
+    sv::app::installMessageTargets();
     context.executablePath = sv::executablePath();
     context.perUserFolder = sv::app::perUserDirectory(context.executablePath);
     context.skinHome = skinHomeFor(context.executablePath);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "app/core/error_report.h"
+#include "app/core/message_targets.h"
 #include "engine/engine.h"
 
 namespace sv::app {
@@ -73,6 +74,25 @@ void MessageBridge::drain() {
         EngineMessage message = copyAndFinish(taken);
         guarded("MessageBridge", [&] { handler_(message); });
     }
+}
+
+namespace {
+
+class BridgeTarget : public MessageTarget {
+  public:
+    explicit BridgeTarget(MessageHandler handler) : bridge_(std::move(handler)) {}
+    sv::TargetId target() const override { return bridge_.target(); }
+
+  private:
+    MessageBridge bridge_;
+};
+
+}  // namespace
+
+void installMessageTargets() {
+    setMessageTargetFactory([](MessageHandler handler) -> std::unique_ptr<MessageTarget> {
+        return std::make_unique<BridgeTarget>(std::move(handler));
+    });
 }
 
 }  // namespace sv::app

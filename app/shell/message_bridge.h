@@ -36,4 +36,8 @@ class MessageBridge : public QObject {
     sv::TargetId target_ = 0;
 };
 
+// Lets windows below the shell have targets of their own
+// (app/core/message_targets.h), each delivered by a bridge of its own.
+void installMessageTargets();
+
 }  // namespace sv::app

@@ -81,8 +81,13 @@ std::map<std::string, std::string> keyedTextsUnder(const fs::path& folder) {
         for (const std::string& literal : stringLiterals(test::readFile(path.string()))) {
             for (size_t mark = literal.find("###"); mark != std::string::npos;
                  mark = literal.find("###", mark + 3)) {
+                // A key may hold spaces ("Error saving###Error saving"),
+                // though never at its start.
                 size_t start = mark;
-                while (start > 0 && isKeyCharacter(literal[start - 1])) --start;
+                while (start > 0 &&
+                       (isKeyCharacter(literal[start - 1]) || literal[start - 1] == ' '))
+                    --start;
+                while (start < mark && literal[start] == ' ') ++start;
                 if (start == mark) continue;
                 const size_t end = literal.find_first_of("|\x01", mark + 3);
                 texts.emplace(

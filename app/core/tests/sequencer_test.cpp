@@ -4,6 +4,7 @@
 // into the engine events as the main window's loop does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -299,6 +300,23 @@ TEST_F(SequencerTest, PlayCommandsDriveTheOpenStream) {
     EXPECT_EQ(view.seekMaximum, 30000);
     sequencer->seekBy(-int64_t{INT32_MAX} * 1000);
     EXPECT_TRUE(pumpUntil([&] { return !sequencer->seeking(); }));
+}
+
+TEST_F(SequencerTest, ARemovedCurrentLineIsForgottenWhileItsStreamPlaysOn) {
+    sequencer->openList({wav("a.wav", 30000), wav("b.wav", 200)}, 0);
+    sequencer->play();
+    ASSERT_TRUE(pumpUntil([&] { return sequencer->positionMs() > 0; }));
+    const uint32_t stream = sequencer->playHandle();
+    plDelRange(sequencer->playlist(), sequencer->curFileN(), 1);
+    sequencer->forgetCurrentLine();
+    sequencer->refreshPlaylist();
+    EXPECT_EQ(sequencer->curFileN(), -1);
+    EXPECT_EQ(sequencer->curGroupN(), -1);
+    EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), "current -1 -1"),
+              listener.heard.end());
+    const int32_t position = sequencer->positionMs();
+    ASSERT_TRUE(pumpUntil([&] { return sequencer->positionMs() > position; }));
+    EXPECT_EQ(sequencer->playHandle(), stream);
 }
 
 TEST_F(SequencerTest, AOneFileListPlaysOnAndRepeatFileReopensTheLine) {

@@ -18,12 +18,14 @@
 #include "app/controls/process_window_state.h"
 #include "app/controls/s_label.h"
 #include "app/core/base_directory.h"
+#include "app/core/error_report.h"
 #include "app/core/language_choice.h"
 #include "app/core/localize.h"
 #include "app/core/sequencer.h"
 #include "app/core/stored_settings.h"
 #include "app/windows/main/seek_bar.h"
 #include "app/windows/main/sequencer_signals.h"
+#include "app/windows/playlist_editor/editor_windows.h"
 #include "engine/engine.h"
 
 namespace sv::app {
@@ -115,6 +117,9 @@ void TMainWnd::createPlaylists() {
     followSequencer();
     session_.listenToEngineNotifications();
     createMenus();
+    // The commands' editor factory is there before any command runs.
+    editors_ = std::make_unique<PlaylistEditors>(session_.sequencer(), session_.files().editors(),
+                                                 menuSources_.get());
     // The equaliser's preset source and the mixer, the volume indicator,
     // "timer2", the tray buttons and the animated tray icon come with their
     // windows; so do the rest of the settings (hot keys, tray). The language
@@ -135,7 +140,7 @@ void TMainWnd::loadSavedState() {
     session_.selectStartLine();
     session_.loadFavoritesAndRecent();
     // F1 in menus and drag and drop come with the menus and the playlist editor.
-    session_.restoreEditors();
+    editors_->restoreAll();
     // "open_eq" … "open_timer" reopen the tool windows here once they land.
 }
 
@@ -212,6 +217,8 @@ void TMainWnd::FormDestroy() {
         session_.sequencer().removeListener(sequencerSignals_.get());
     // A window whose creation failed half-way has nothing trustworthy to save.
     if (created_) saveState();
+    // The editors go before the sequencer they listen to.
+    editors_.reset();
     session_.release();
 }
 
@@ -221,7 +228,10 @@ void TMainWnd::saveState() {
     session_.saveOutputSettings();
     // The mixer, "timer2" and the per-folder equaliser preset: with their windows.
     storePlace();
-    session_.saveEditors();
+    if (editors_) {
+        std::string why;
+        if (!editors_->saveAll(&why)) logLine("Playlist editors not all saved: " + why);
+    }
     storeToolWindowsClosed();
 }
 

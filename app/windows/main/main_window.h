@@ -30,6 +30,7 @@ class QTimer;
 namespace sv::app {
 
 class MainWindowDrops;
+class PlaylistEditors;
 class SeekBar;
 class SequencerSignals;
 
@@ -209,6 +210,7 @@ class TMainWnd : public controls::TBaseSkinWindow,
     MainWindowDrops* drops_ = nullptr;
     // Registered with the sequencer from createPlaylists until release.
     std::unique_ptr<SequencerSignals> sequencerSignals_;
+    std::unique_ptr<PlaylistEditors> editors_;  // from createPlaylists to FormDestroy
 };
 
 }  // namespace sv::app

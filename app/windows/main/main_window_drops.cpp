@@ -22,9 +22,12 @@ PrivateDrop privateDropOf(const QMimeData& mime) {
 }
 
 // The editor a block of dragged lines names, or null for an id no editor
-// of this process holds.
+// of this process holds or a block without this process's list token (ids
+// are small numbers another program could guess).
 DraggedLinesSource* sourceOf(const PrivateDrop& drop) {
-    return EditorRegistry::instance().find(drop.lines.editorId);
+    const EditorRegistry& editors = EditorRegistry::instance();
+    if (drop.lines.listId != editors.listToken()) return nullptr;
+    return editors.find(drop.lines.editorId);
 }
 
 }  // namespace

@@ -1,6 +1,16 @@
 #include "app/windows/tool/editor_registry.h"
 
+#include <random>
+
 namespace sv::app {
+
+EditorRegistry::EditorRegistry() {
+    std::random_device entropy;
+    // 0 stays out: it is what a zeroed block carries.
+    do {
+        listToken_ = static_cast<int32_t>(entropy());
+    } while (listToken_ == 0);
+}
 
 EditorRegistry& EditorRegistry::instance() {
     static EditorRegistry registry;

@@ -33,9 +33,17 @@ class EditorRegistry {
     // The editor holding `id`, or null.
     DraggedLinesSource* find(int32_t id) const;
 
+    // A random number drawn once per process that editors put in their drag
+    // blocks in place of a list handle; a block without it came from another
+    // process (or was made up) and names none of our editors.
+    int32_t listToken() const { return listToken_; }
+
   private:
+    EditorRegistry();
+
     std::map<int32_t, DraggedLinesSource*> editors_;
     int32_t lastId_ = 0;
+    int32_t listToken_;
 };
 
 // An editor's registration for as long as it lives.

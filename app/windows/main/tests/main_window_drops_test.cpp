@@ -145,13 +145,15 @@ struct Editor final : DraggedLinesSource {
 TEST_F(Drops, EditorLinesGoToTheRegisteredEditorWhenPlayable) {
     Editor editor;
     EditorRegistration registration(editor);
-    auto lines = [&](int32_t id, int32_t line) {
-        return privateBlock(sv::controls::encodeEditorDragRecord({id, 0, line}), {"/m/a.wav"});
+    const int32_t token = EditorRegistry::instance().listToken();
+    auto lines = [&](int32_t id, int32_t line, int32_t listId) {
+        return privateBlock(sv::controls::encodeEditorDragRecord({id, listId, line}), {"/m/a.wav"});
     };
-    EXPECT_TRUE(dragAndDrop(*lines(registration.id(), 4)));
+    EXPECT_TRUE(dragAndDrop(*lines(registration.id(), 4, token)));
     EXPECT_EQ(editor.played, std::vector<int32_t>{4});
-    EXPECT_FALSE(dragAndDrop(*lines(registration.id(), 0))) << "not playable";
-    EXPECT_FALSE(dragAndDrop(*lines(registration.id() + 100, 4))) << "no such editor";
+    EXPECT_FALSE(dragAndDrop(*lines(registration.id(), 0, token))) << "not playable";
+    EXPECT_FALSE(dragAndDrop(*lines(registration.id() + 100, 4, token))) << "no such editor";
+    EXPECT_FALSE(dragAndDrop(*lines(registration.id(), 4, token + 1))) << "another process's";
     EXPECT_EQ(editor.played, std::vector<int32_t>{4});
     EXPECT_TRUE(opened_.empty()) << "a refused drag opens nothing either";
 }
