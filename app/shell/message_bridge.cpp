@@ -3,12 +3,14 @@
 // main thread, at most one at a time. The drain takes messages in arrival
 // order and, for each, copies the block (getMsgPrmN) and frees it (finishMsg)
 // before the handler runs, so a handler that throws never leaks a block and
-// the next message still arrives.
+// the next message still arrives. One drain runs for a slice of time at most
+// and leaves the rest to the next.
 #include "app/shell/message_bridge.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
+#include <chrono>
 #include <mutex>
 
 #include "app/core/error_report.h"
@@ -33,6 +35,8 @@ struct MessageBridge::WakeSink {
 };
 
 namespace {
+
+constexpr std::chrono::milliseconds kDrainSlice{8};
 
 EngineMessage copyAndFinish(const sv::Message& taken) {
     SvMessage message{taken.message, taken.wParam, taken.lParam, taken.target, taken.time};
@@ -69,10 +73,18 @@ MessageBridge::~MessageBridge() {
 
 void MessageBridge::drain() {
     sink_->drainScheduled = false;
+    // A flood (an answer for every line of a long playlist) is taken in
+    // slices: the rest waits for a drain of its own, so timers, input and
+    // painting get the thread in between.
+    const auto sliceEnd = std::chrono::steady_clock::now() + kDrainSlice;
     sv::Message taken;
     while (sv::takeTargetMessage(target_, taken)) {
         EngineMessage message = copyAndFinish(taken);
         guarded("MessageBridge", [&] { handler_(message); });
+        if (std::chrono::steady_clock::now() >= sliceEnd) {
+            if (sv::queuedMessageCount(target_) > 0) sink_->wake();
+            return;
+        }
     }
 }
 
