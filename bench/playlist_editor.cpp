@@ -232,7 +232,8 @@ double stallMs() {
         for (int32_t line = 0; line < lines; ++line) {
             fileInfoRec answer{};
             sv::copyToBuffer(answer.fileName, sizeof answer.fileName, names[size_t(line)]);
-            sv::copyToBuffer(answer.desc, sizeof answer.desc, "Artist - Title " + std::to_string(line));
+            sv::copyToBuffer(answer.desc, sizeof answer.desc,
+                             "Artist - Title " + std::to_string(line));
             answer.playlist = tag;
             answer.index = line;
             answer.time = 180000 + line % 1000;
@@ -269,9 +270,9 @@ int main(int argc, char** argv) {
     const auto time = [&](const char* name) {
         return reporter.time(sv::bench::timedRunName(name, kIterations));
     };
-    std::printf("playlist_editor ratio %.2f\n",
-                sv::bench::ratio(time("playlist_editor/ours"),
-                                 time("playlist_editor/plain_table_model")));
+    std::printf(
+        "playlist_editor ratio %.2f\n",
+        sv::bench::ratio(time("playlist_editor/ours"), time("playlist_editor/plain_table_model")));
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;

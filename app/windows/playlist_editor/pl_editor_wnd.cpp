@@ -206,12 +206,17 @@ void TPLEditorWnd::restoreState(const EditorState& state) {
         keepInsideWorkArea();
     }
     if (state.rolledUp) toggleRollup();
+    show();
+    // A view scrolls to a new current row (when hidden, once it shows); here
+    // the saved top row decides where the list stands, not the selection.
     const int rows = itemModel_->rowCount();
+    const bool autoScroll = list_->hasAutoScroll();
+    list_->setAutoScroll(false);
     if (state.firstSelected >= 0 && state.firstSelected < rows)
         model_->selectOnly(state.firstSelected);
+    list_->setAutoScroll(autoScroll);
     if (state.topIndex >= 0 && state.topIndex < rows)
         list_->scrollTo(itemModel_->index(state.topIndex, 0), QAbstractItemView::PositionAtTop);
-    show();
     list_->setFocus();
 }
 

@@ -812,3 +812,28 @@ TEST_F(EditorWindow, ADragWithinSixteenPixelsOfAnEdgeScrollsTheList) {
 }
 
 }  // namespace
+
+TEST_F(EditorWindow, ALongListComesBackWithItsTopRowAndSelection) {
+    std::vector<Line> lines{{0, kRoot, file("long.s3u"), "Long list"}};
+    for (int i = 1; i < 300; ++i)
+        lines.push_back(
+            {1, 0, file("song" + std::to_string(i) + ".wav"), "Song " + std::to_string(i)});
+    TPLEditorWnd& editor = ownedEditor(lines);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    // The top row far from the selection, so each of the two must come back
+    // on its own.
+    editor.model().selectOnly(250);
+    editor.list().scrollTo(editor.list().model()->index(40, 0), QAbstractItemView::PositionAtTop);
+    const int top = editor.list().indexAt(QPoint(1, 1)).row();
+    ASSERT_GT(top, 20);
+    ASSERT_TRUE(editors_->saveAll());
+    editors_.reset();
+
+    editors_ = std::make_unique<PlaylistEditors>(sequencer_, file("editors"));
+    editors_->restoreAll();
+    ASSERT_EQ(editors_->windows().size(), 1u);
+    TPLEditorWnd& back = *editors_->windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&back));
+    EXPECT_EQ(back.model().selection(), std::vector<int32_t>{250});
+    EXPECT_EQ(back.list().indexAt(QPoint(1, 1)).row(), top);
+}
