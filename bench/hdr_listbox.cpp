@@ -11,12 +11,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QListView>
-#include <QScrollBar>
 #include <QStringListModel>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/controls/hdr_list_box.h"
+#include "bench/page_through.h"
 #include "bench/ratio_reporter.h"
 
 namespace {
@@ -59,21 +59,8 @@ const Rows& rows() {
     return made;
 }
 
-void paintPage(QWidget& widget, QImage& target) {
-    widget.render(&target);
-    benchmark::DoNotOptimize(target.constBits());
-}
-
-// Pages from the top to the bottom through the vertical scroll bar.
-void pageThrough(QAbstractScrollArea& area, QImage& target) {
-    QScrollBar* bar = area.verticalScrollBar();
-    bar->setValue(0);
-    paintPage(area, target);
-    while (bar->value() < bar->maximum()) {
-        bar->setValue(bar->value() + bar->pageStep());
-        paintPage(area, target);
-    }
-}
+using sv::bench::pageThrough;
+using sv::bench::paintPage;
 
 struct OurList {
     OurList() {

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
-#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -41,6 +40,7 @@
 #include "app/windows/playlist_editor/editor_row_delegate.h"
 #include "app/windows/playlist_editor/editor_set.h"
 #include "bench/music_library.h"
+#include "bench/page_through.h"
 #include "bench/ratio_reporter.h"
 #include "engine/engine.h"
 #include "engine/playlist_ptr.h"
@@ -84,20 +84,8 @@ sv::PlaylistPtr copyOfLibrary() {
     return copy;
 }
 
-void paintPage(QWidget& widget, QImage& target) {
-    widget.render(&target);
-    benchmark::DoNotOptimize(target.constBits());
-}
-
-void pageThrough(QAbstractScrollArea& area, QImage& target) {
-    QScrollBar* bar = area.verticalScrollBar();
-    bar->setValue(0);
-    paintPage(area, target);
-    while (bar->value() < bar->maximum()) {
-        bar->setValue(bar->value() + bar->pageStep());
-        paintPage(area, target);
-    }
-}
+using sv::bench::pageThrough;
+using sv::bench::paintPage;
 
 // The list as an editor window sets it up.
 void setUpList(QTreeView& view) {
